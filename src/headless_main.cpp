@@ -1,0 +1,77 @@
+// noterama-headless: the program on the scripted PC.
+//   noterama-headless [--script FILE] [--speaker FILE] [--dir DIR]
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/scripted_backend.h"
+#include "shell/program_state.h"
+#include "shell/startup.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: noterama-headless [--script FILE] [--speaker FILE] [--dir DIR]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scriptPath;
+  std::string speakerPath;
+  std::string dir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (arg == "--script") {
+      scriptPath = argv[++i];
+    } else if (arg == "--speaker") {
+      speakerPath = argv[++i];
+    } else if (arg == "--dir") {
+      dir = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+  std::ifstream scriptFile;
+  if (!scriptPath.empty()) {
+    scriptFile.open(scriptPath);
+    if (!scriptFile) {
+      std::fprintf(stderr, "noterama-headless: cannot read %s\n", scriptPath.c_str());
+      return 2;
+    }
+  }
+  std::ofstream speakerFile;
+  if (!speakerPath.empty()) {
+    speakerFile.open(speakerPath);
+    if (!speakerFile) {
+      std::fprintf(stderr, "noterama-headless: cannot write %s\n", speakerPath.c_str());
+      return 2;
+    }
+  }
+  ScriptedOptions options;
+  options.speakerLog = speakerPath.empty() ? nullptr : &speakerFile;
+  options.shotFolder = std::filesystem::current_path();
+  if (!dir.empty() && chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "noterama-headless: cannot enter %s\n", dir.c_str());
+    return 2;
+  }
+  ScriptedBackend backend(scriptPath.empty() ? std::cin : scriptFile, options);
+  SetBackend(&backend);
+  ResetMachine();
+  ClearProgramState();
+  try {
+    RunProgram();
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  } catch (const ScriptError& error) {
+    std::fprintf(stderr, "noterama-headless: %s\n", error.message.c_str());
+    return 2;
+  }
+}

@@ -1,0 +1,5 @@
+// The player: the Play button and the playback loop with the finger.
+#pragma once
+
+void HandlePlayButton();
+void PlayRecording();

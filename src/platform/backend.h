@@ -1,0 +1,44 @@
+// What a backend provides behind pc.h: time, input events and the output
+// devices. A backend never draws: it shows the Machine's screen, feeds its key
+// reader, and plays or logs its speaker changes.
+#pragma once
+
+#include <cstdint>
+
+struct MouseReading {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;  // 1 left, 2 right
+  bool present = true;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Milliseconds since the program started, on the backend's clock.
+  virtual double NowMs() = 0;
+  // Waits ms milliseconds, keeping the display alive.
+  virtual void Delay(std::uint16_t ms) = 0;
+  // One poll of the mouse or the keyboard: take in new events. May wait for
+  // the next event when the program has found nothing new for a while.
+  virtual void Poll() = 0;
+  // ReadKey found no key: wait until one arrives (or the run ends).
+  virtual void WaitForKey() = 0;
+  virtual MouseReading Mouse() = 0;
+  // Whether a graphics display exists; false lets InitGraph fail.
+  virtual bool HasGraphics() = 0;
+  // The speaker's frequency changed (0: silence), at NowMs().
+  virtual void SpeakerChanged(std::uint16_t hz) = 0;
+  // The screen changed; show it when convenient, never waiting for it.
+  virtual void ScreenChanged() = 0;
+};
+
+void SetBackend(Backend* backend);
+Backend& TheBackend();
+
+// Thrown by Halt and caught by the program's main: unwinds to the backend,
+// which ends the process with the code.
+struct ProgramEnd {
+  int exitCode;
+};

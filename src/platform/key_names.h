@@ -1,0 +1,17 @@
+// The names of keys in scripts, as PC key codes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+struct PcKey {
+  bool extended = false;  // 0, then code as the scan code
+  std::uint8_t code = 0;
+};
+
+// "a", ",", "F1"-"F12", "Esc", "Enter", "Backspace", "Tab", "Space", the cursor
+// keys, "Alt+X", "Ctrl+X", "Ctrl+F1"-"Ctrl+F10", "Alt+F1"-"Alt+F10".
+std::optional<PcKey> KeyFromName(std::string_view name);
+// A character typed: its own code.
+PcKey KeyFromCharacter(char c);

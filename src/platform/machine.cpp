@@ -1,0 +1,68 @@
+// The shared PC memory, its power-on state, and the picture it shows.
+#include "platform/machine.h"
+
+#include "platform/fonts.h"
+
+namespace {
+
+Machine machine;
+
+// The sixteen colours of the VGA's power-on palette, as 6-bit levels.
+constexpr std::array<std::array<std::uint8_t, 3>, 16> kDefaultColors{{
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+}};
+
+constexpr std::uint8_t kTextAttribute = 0x07;  // light grey on black
+
+std::uint32_t Rgb(const std::array<std::uint8_t, 3>& levels) {
+  auto scale = [](std::uint8_t level) { return static_cast<std::uint32_t>((level & 63) * 255 / 63); };
+  return scale(levels[0]) << 16 | scale(levels[1]) << 8 | scale(levels[2]);
+}
+
+}  // namespace
+
+Machine& TheMachine() { return machine; }
+
+void ResetMachine() {
+  machine = Machine{};
+  machine.textChars.fill(' ');
+  machine.textAttrs.fill(kTextAttribute);
+  for (int k = 0; k < 16; ++k) machine.paletteMap[k] = static_cast<std::uint8_t>(k);
+  machine.registers = kDefaultColors;
+  ResetGraphicsSettings();
+}
+
+void PushKeyCode(std::uint8_t code) { machine.keys.push_back(code); }
+
+void PushExtendedKey(std::uint8_t scanCode) {
+  machine.keys.push_back(0);
+  machine.keys.push_back(scanCode);
+}
+
+void RenderScreen(ScreenImage& image) {
+  image.width = kScreenWidth;
+  if (machine.graphicsShown) {
+    image.height = kScreenHeight;
+    image.rgb.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    std::array<std::uint32_t, 16> colors;
+    for (int k = 0; k < 16; ++k) colors[k] = Rgb(machine.registers[machine.paletteMap[k]]);
+    for (std::size_t i = 0; i < machine.pixels.size(); ++i) image.rgb[i] = colors[machine.pixels[i] & 15];
+    return;
+  }
+  image.height = kTextScreenHeight;
+  image.rgb.resize(static_cast<std::size_t>(kScreenWidth) * kTextScreenHeight);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const int cell = row * kTextColumns + column;
+      const std::uint8_t* glyph = Glyph8x16(machine.textChars[cell]);
+      const std::uint32_t fg = Rgb(kDefaultColors[machine.textAttrs[cell] & 15]);
+      const std::uint32_t bg = Rgb(kDefaultColors[(machine.textAttrs[cell] >> 4) & 7]);
+      for (int y = 0; y < 16; ++y) {
+        std::uint32_t* out = image.rgb.data() + (row * 16 + y) * kScreenWidth + column * 8;
+        for (int x = 0; x < 8; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
+      }
+    }
+  }
+}

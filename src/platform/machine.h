@@ -1,0 +1,65 @@
+// The emulated PC's memory that every backend shares: the graphics
+// framebuffer with its palette tables, the text screen, the key reader and the
+// speaker log. Backends show and feed it; only pc.h's operations draw on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kTextScreenHeight = 400;  // 25 rows of 8 x 16 cells
+
+struct SpeakerChange {
+  double timeMs;
+  std::uint16_t hz;  // 0: silence
+};
+
+struct Machine {
+  // Graphics: colour indices, and the two palette tables of VGA.
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  std::array<std::uint8_t, 16> paletteMap{};                    // index -> register
+  std::array<std::array<std::uint8_t, 3>, 16> registers{};      // 6-bit levels
+  bool graphicsShown = false;   // the display shows graphics, not text
+  bool graphicsEntered = false; // InitGraph succeeded and CloseGraph not yet called
+
+  // Text screen: character and attribute per cell.
+  std::array<std::uint8_t, kTextColumns * kTextRows> textChars{};
+  std::array<std::uint8_t, kTextColumns * kTextRows> textAttrs{};
+  int cursorRow = 0;
+  int cursorColumn = 0;
+
+  // Bumped on every change of what the display shows.
+  std::uint64_t screenVersion = 0;
+
+  // Key codes waiting to be read; an extended key waits as 0 and its scan code.
+  std::deque<std::uint8_t> keys;
+  bool closeRequested = false;
+
+  std::uint16_t speakerHz = 0;
+  std::vector<SpeakerChange> speakerLog;
+};
+
+Machine& TheMachine();
+// Puts the PC back to power-on: text screen empty, default palette, no keys,
+// default drawing settings.
+void ResetMachine();
+void ResetGraphicsSettings();
+
+// Keyboard input from a backend.
+void PushKeyCode(std::uint8_t code);
+void PushExtendedKey(std::uint8_t scanCode);
+
+// The display as the user sees it, as 0xRRGGBB pixels: 640 x 480 while
+// graphics show, 640 x 400 while the text screen shows.
+struct ScreenImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+};
+void RenderScreen(ScreenImage& image);

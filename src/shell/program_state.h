@@ -1,0 +1,89 @@
+// The one record of the program's state and its two static buffers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Flag = std::uint8_t;  // 0 or 1, compared only with 0 or 1
+using ImageArea = std::vector<std::uint8_t>;
+
+constexpr int kRecordingCells = 30000;
+constexpr std::uint8_t EndMark = 50;
+
+struct ProgramState {
+  // Input and pointer
+  std::uint8_t lastKey = 0;
+  std::int16_t mouseFunction = 0;
+  std::int16_t mouseButtons = 0;
+  std::int16_t mouseX = 0;
+  std::int16_t mouseY = 0;
+  std::int16_t prevMouseX = 0;
+  std::int16_t prevMouseY = 0;
+  std::int16_t pointerX = 0;
+  std::int16_t pointerY = 0;
+  std::int16_t prevPointerX = 0;
+  std::int16_t prevPointerY = 0;
+
+  // Music engine
+  Flag recording = 0;
+  std::int16_t recordPos = 0;
+  std::int16_t resumeRecordPos = 0;
+  Flag stoppedByRight = 0;
+  Flag recordingSaved = 0;
+  Flag scanDone = 0;
+  std::int16_t playPos = 0;
+  Flag playFinished = 0;
+  Flag resumeFromStop = 0;
+  Flag forward = 0;
+  std::int16_t directionStep = 0;
+  std::int16_t speedSlot = 0;
+  std::int16_t stepDelayMs = 0;
+  std::int16_t speedMarkX = 0;
+
+  // Requests
+  Flag quitRequested = 0;
+  Flag quitAtOnce = 0;
+  Flag helpRequested = 0;
+  Flag loadRequested = 0;
+  Flag saveRequested = 0;
+  Flag playRequested = 0;
+  Flag recordFromStartRequested = 0;
+  Flag recordResumeRequested = 0;
+  Flag stopRecordRequested = 0;
+
+  // Dialogs and start-up
+  Flag helpDismissed = 0;
+  Flag dialogDone = 0;
+  Flag saveAreaRestored = 0;
+  Flag nameAccepted = 0;
+  Flag fileDialogDone = 0;
+  Flag keySwallowed = 0;
+  std::int16_t cursorPos = 0;
+  std::string loadName;
+  std::string saveName;
+  std::string keyText;
+
+  // Images: each allocated once at its fixed size and kept to the end.
+  ImageArea pointerImage;
+  ImageArea fingerImage;
+  ImageArea helpBackdropTop;
+  ImageArea helpBackdropMiddle;
+  ImageArea helpBackdropBottom;
+  ImageArea dialogBackdrop;
+  ImageArea fileDialogBackdrop;
+};
+
+// 30000 one-byte cells numbered from 1.
+struct CellBuffer {
+  std::array<std::uint8_t, kRecordingCells> bytes{};
+  std::uint8_t& operator[](int cell) { return bytes[static_cast<std::size_t>(cell - 1)]; }
+};
+
+extern ProgramState state;
+extern CellBuffer RecordingBuffer;
+extern std::array<std::uint8_t, kRecordingCells> ScratchBuffer;
+
+// Power-on: every field 0, both buffers 0, as before the program starts.
+void ClearProgramState();

@@ -1,0 +1,83 @@
+// Start-up and shutdown: sprites, start values, the notice, graphics, the end.
+#include "shell/startup.h"
+
+#include "files/confirm_dialogs.h"
+#include "platform/pc.h"
+#include "screen/pointer.h"
+#include "shell/main_loop.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr std::size_t kHelpBackdropTopBytes = 61466;
+constexpr std::size_t kHelpBackdropMiddleBytes = 61466;
+constexpr std::size_t kHelpBackdropBottomBytes = 63150;
+
+void GiveStartValues() {
+  state.helpRequested = 0;
+  state.loadRequested = 0;
+  state.saveRequested = 0;
+  state.playRequested = 0;
+  state.recordFromStartRequested = 0;
+  state.recordResumeRequested = 0;
+  state.stopRecordRequested = 0;
+  state.quitRequested = 0;
+  state.recording = 0;
+  state.saveAreaRestored = 0;
+  state.helpDismissed = 0;
+  state.resumeFromStop = 0;
+  state.recordingSaved = 1;
+  state.forward = 1;
+  state.playPos = 1;
+  state.recordPos = 1;
+  state.resumeRecordPos = 1;
+  state.directionStep = 1;
+  state.stepDelayMs = 23;
+  state.speedMarkX = 155;
+  state.speedSlot = 6;
+  RecordingBuffer[1] = EndMark;
+}
+
+}  // namespace
+
+void RunProgram() {
+  LoadSprites();
+  RecordingBuffer.bytes.fill(0);
+  GiveStartValues();
+  state.helpBackdropTop.assign(kHelpBackdropTopBytes, 0);
+  state.helpBackdropMiddle.assign(kHelpBackdropMiddleBytes, 0);
+  state.helpBackdropBottom.assign(kHelpBackdropBottomBytes, 0);
+  ShowStartupNotice();
+  RunInstrument();
+  NoSound();
+  CloseGraph();
+  TextMode(80);
+  Halt(0);
+}
+
+void ShowStartupNotice() {
+  WriteLine("");
+  WriteLine("");
+  WriteLine("This program requires a Microsoft(R) compatible mouse");
+  WriteLine("If no mouse cursor appears then your mouse is not compatible,");
+  WriteLine("or the driver is not loaded, or configured properly.");
+  WriteLine("If this happens press F1 to quit.");
+  WriteLine("A VGA display is also needed.");
+  WriteLine("");
+  WriteLine("Press Esc to abort, any other key to continue.");
+  while (!KeyPressed()) {
+  }
+  state.lastKey = ReadKey();
+  if (state.lastKey == 27) Halt(0);
+}
+
+void RunInstrument() {
+  InitGraphics();
+  MainLoop();
+  if (state.recordingSaved == 0 && state.quitAtOnce == 0) {
+    TogglePointer();
+    PromptUnsavedRecording();
+  }
+}
+
+void InitGraphics() { InitGraph(VGA, VGAHi, ""); }
