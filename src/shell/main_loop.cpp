@@ -13,8 +13,6 @@
 #include "screen/pointer.h"
 #include "shell/program_state.h"
 
-namespace {
-
 // The key table: one code per read; extended keys act on their scan code.
 void DispatchKey(std::uint8_t code) {
   switch (code) {
@@ -60,8 +58,6 @@ void DispatchKey(std::uint8_t code) {
       break;
   }
 }
-
-}  // namespace
 
 void MainLoop() {
   state.mouseFunction = 0;
