@@ -12,21 +12,33 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 16> kNamedKeys{{
-    {"Esc", {false, 27}},   {"Enter", {false, 13}}, {"Backspace", {false, 8}}, {"Tab", {false, 9}},
-    {"Space", {false, 32}}, {"Home", {true, 71}},   {"Up", {true, 72}},        {"PgUp", {true, 73}},
-    {"Left", {true, 75}},   {"Right", {true, 77}},  {"End", {true, 79}},       {"Down", {true, 80}},
-    {"PgDn", {true, 81}},   {"Ins", {true, 82}},    {"Del", {true, 83}},       {"F11", {true, 133}},
+    {"Esc", {false, 27}},
+    {"Enter", {false, 13}},
+    {"Backspace", {false, 8}},
+    {"Tab", {false, 9}},
+    {"Space", {false, 32}},
+    {"Home", {true, 71}},
+    {"Up", {true, 72}},
+    {"PgUp", {true, 73}},
+    {"Left", {true, 75}},
+    {"Right", {true, 77}},
+    {"End", {true, 79}},
+    {"Down", {true, 80}},
+    {"PgDn", {true, 81}},
+    {"Ins", {true, 82}},
+    {"Del", {true, 83}},
+    {"F11", {true, 133}},
 }};
 
 // Scan codes of the letters A to Z, as Alt+letter delivers them.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes{30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                        36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                        31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::array<std::uint8_t, 26> kLetterScanCodes{30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }

@@ -23,10 +23,10 @@ struct SpeakerChange {
 struct Machine {
   // Graphics: colour indices, and the two palette tables of VGA.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
-  std::array<std::uint8_t, 16> paletteMap{};                    // index -> register
-  std::array<std::array<std::uint8_t, 3>, 16> registers{};      // 6-bit levels
-  bool graphicsShown = false;   // the display shows graphics, not text
-  bool graphicsEntered = false; // InitGraph succeeded and CloseGraph not yet called
+  std::array<std::uint8_t, 16> paletteMap{};                // index -> register
+  std::array<std::array<std::uint8_t, 3>, 16> registers{};  // 6-bit levels
+  bool graphicsShown = false;                               // the display shows graphics, not text
+  bool graphicsEntered = false;  // InitGraph succeeded and CloseGraph not yet called
 
   // Text screen: character and attribute per cell.
   std::array<std::uint8_t, kTextColumns * kTextRows> textChars{};

@@ -14,7 +14,8 @@ constexpr std::int64_t kPollUs = 10;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -111,7 +112,8 @@ bool ScriptedBackend::ReadNextLine() {
       scriptTimeUs_ += *ms * 1000;
       continue;
     }
-    if (command != "mouse" && command != "key" && command != "type" && command != "shot" && command != "close") {
+    if (command != "mouse" && command != "key" && command != "type" && command != "shot" &&
+        command != "close") {
       Fail(lineNumber_, "unknown command '" + std::string(command) + "'");
     }
     next_ = ScriptLine{scriptTimeUs_, std::string(command), std::string(argument), lineNumber_};
@@ -132,7 +134,8 @@ void ScriptedBackend::CarryOut(const ScriptLine& line) {
     const std::size_t second = rest.find(' ');
     const auto x = ParseNumber(args.substr(0, first));
     const auto y = ParseNumber(rest.substr(0, second));
-    const std::string_view buttons = second == std::string_view::npos ? "none" : Trim(rest.substr(second + 1));
+    const std::string_view buttons =
+        second == std::string_view::npos ? "none" : Trim(rest.substr(second + 1));
     if (!x || !y) Fail(line.number, "mouse needs X and Y as numbers");
     int bits = 0;
     if (buttons == "left") {

@@ -11,8 +11,20 @@ struct ScreenButton {
   int pressedFill;
 };
 
-enum ButtonId { QuitButton, HelpButton, LoadButton, SaveButton, PlayButton, StopButton,
-                RecordButton, YesButton, NoButton, BackwardButton, ForwardButton, ButtonCount };
+enum ButtonId {
+  QuitButton,
+  HelpButton,
+  LoadButton,
+  SaveButton,
+  PlayButton,
+  StopButton,
+  RecordButton,
+  YesButton,
+  NoButton,
+  BackwardButton,
+  ForwardButton,
+  ButtonCount
+};
 
 extern const std::array<ScreenButton, ButtonCount> CommandButtons;
 extern std::array<std::array<std::uint8_t, 3>, 16> PaletteTable;
