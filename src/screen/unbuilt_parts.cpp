@@ -12,19 +12,10 @@
 #include "screen/pointer.h"
 #include "shell/program_state.h"
 
-// Not built yet: the sprite files.
-void LoadSprites() {}
-// The mouse driver call itself is complete.
-void PollMouse() { MouseInterrupt(state.mouseFunction, state.mouseButtons, state.mouseX, state.mouseY); }
-// Not built yet: the pointer.
-void TrackPointer() { PollMouse(); }
-void TogglePointer() {}
 // Not built yet: the main screen.
 void DrawMainScreen() {}
 // Not built yet: the handlers of the buttons, the keyboard and the recorder.
 void HandleHelpButton() {}
-void PlayUpperZone() {}
-void PlayLowerZone() {}
 void HandleRecordButton() {}
 void HandleStopButton() {}
 void RecordFullBufferStep() {}
