@@ -21,10 +21,6 @@ void HandleStopButton() {}
 void RecordFullBufferStep() {}
 void RecordCellSteps() {}
 void HandlePlayButton() {}
-void HandleSpeedSlider() {}
-void HandleDirectionButtons() {}
-void SetDirectionBackward() {}
-void SetDirectionForward() {}
 void HandleLoadButton() {}
 void HandleSaveButton() {}
 void HandleQuitButton() {}

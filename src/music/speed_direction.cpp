@@ -1,0 +1,122 @@
+// The speed slider with its scale and mark, and the two direction buttons.
+#include "music/speed_direction.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/pc.h"
+#include "screen/main_screen.h"
+#include "screen/pointer.h"
+#include "shell/program_state.h"
+
+namespace {
+
+struct SpeedSlot {
+  std::int16_t bandFirstX, bandLastX;  // inclusive, on y 215..235
+  std::int16_t markX;
+  std::int16_t stepDelayMs;
+};
+
+// Slot 1 is the slowest. The marks of slots 1, 8 and 11 stand one pixel off
+// their scale lines; being three pixels wide they still cover them.
+constexpr std::array<SpeedSlot, 11> SpeedSlots{{
+    {67, 79, 71, 46},
+    {80, 96, 88, 38},
+    {97, 113, 105, 33},
+    {114, 130, 122, 29},
+    {131, 147, 139, 26},
+    {148, 164, 155, 23},
+    {165, 181, 171, 20},
+    {182, 198, 185, 17},
+    {199, 215, 205, 15},
+    {216, 232, 224, 13},
+    {233, 245, 241, 11},
+}};
+
+constexpr std::array<int, 4> kLeftTicksX{88, 105, 122, 139};
+constexpr std::array<int, 4> kRightTicksX{171, 186, 205, 224};
+
+bool OnSlider() {
+  return (state.mouseButtons == 1 || state.mouseButtons == 2) && 67 <= state.mouseX && state.mouseX <= 245 &&
+         215 <= state.mouseY && state.mouseY <= 235;
+}
+
+bool InRect(int x1, int y1, int x2, int y2) {
+  return x1 <= state.mouseX && state.mouseX <= x2 && y1 <= state.mouseY && state.mouseY <= y2;
+}
+
+}  // namespace
+
+void HandleSpeedSlider() {
+  if (OnSlider()) {
+    for (int slot = 1; slot <= 11; ++slot) {
+      const SpeedSlot& s = SpeedSlots[slot - 1];
+      if (s.bandFirstX <= state.mouseX && state.mouseX <= s.bandLastX) {
+        SelectSpeedSlot(slot);
+        break;
+      }
+    }
+  }
+  if (1 <= state.speedSlot && state.speedSlot <= 11) SelectSpeedSlot(state.speedSlot);
+}
+
+void SelectSpeedSlot(int slot) {
+  const SpeedSlot& s = SpeedSlots[slot - 1];
+  // Every slot has its own delay, so an equal delay means this slot is shown.
+  if (state.stepDelayMs == s.stepDelayMs) return;
+  TogglePointer();
+  DrawSpeedScale();
+  state.stepDelayMs = s.stepDelayMs;
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  SetColor(10);
+  Line(s.markX, 215, s.markX, 235);
+  SetLineStyle(SolidLn, 0, NormWidth);
+  TogglePointer();
+  state.speedMarkX = s.markX;
+  state.speedSlot = static_cast<std::int16_t>(slot);
+}
+
+void DrawSpeedScale() {
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  SetColor(9);
+  Line(state.speedMarkX, 215, state.speedMarkX, 235);
+  SetLineStyle(SolidLn, 0, NormWidth);
+  SetColor(0);
+  Line(70, 225, 242, 225);
+  Line(70, 215, 70, 235);
+  for (const int x : kLeftTicksX) Line(x, 220, x, 230);
+  Line(155, 215, 155, 235);
+  for (const int x : kRightTicksX) Line(x, 220, x, 230);
+  Line(242, 215, 242, 235);
+}
+
+void HandleDirectionButtons() {
+  if (state.mouseButtons != 1 && state.mouseButtons != 2) return;
+  // Only the other direction's button acts, so a held button switches once.
+  if (state.forward == 1 && InRect(330, 195, 405, 245)) {
+    SetDirectionBackward();
+  } else if (state.forward == 0 && InRect(425, 195, 500, 245)) {
+    SetDirectionForward();
+  }
+}
+
+void SetDirectionBackward() {
+  state.directionStep = -1;
+  TogglePointer();
+  state.forward = 0;
+  SetTextStyle(TriplexFont, HorizDir, 5);
+  ButtonUp(CommandButtons[ForwardButton]);
+  ButtonDown(CommandButtons[BackwardButton]);
+  TogglePointer();
+}
+
+void SetDirectionForward() {
+  state.directionStep = 1;
+  TogglePointer();
+  state.forward = 1;
+  SetTextStyle(TriplexFont, HorizDir, 5);
+  ButtonDown(CommandButtons[ForwardButton]);
+  ButtonUp(CommandButtons[BackwardButton]);
+  SetColor(0);  // as the backward case leaves it
+  TogglePointer();
+}
