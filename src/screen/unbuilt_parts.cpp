@@ -21,7 +21,3 @@ void HandleStopButton() {}
 void RecordFullBufferStep() {}
 void RecordCellSteps() {}
 void HandlePlayButton() {}
-void HandleLoadButton() {}
-void HandleSaveButton() {}
-void HandleQuitButton() {}
-void PromptUnsavedRecording() {}

@@ -60,6 +60,7 @@ struct ProgramState {
   Flag nameAccepted = 0;
   Flag fileDialogDone = 0;
   Flag keySwallowed = 0;
+  Flag overwriteDeclined = 0;  // No to the overwrite question: save dialog again
   std::int16_t cursorPos = 0;
   std::string loadName;
   std::string saveName;

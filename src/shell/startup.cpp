@@ -66,6 +66,8 @@ void ShowStartupNotice() {
   WriteLine("");
   WriteLine("Press Esc to abort, any other key to continue.");
   while (!KeyPressed()) {
+    // The window's close button leaves here as Esc does: nothing is lost yet.
+    if (WindowCloseRequested()) Halt(0);
   }
   state.lastKey = ReadKey();
   if (state.lastKey == 27) Halt(0);

@@ -1,0 +1,52 @@
+// Recording files in the current folder. Every file operation on a recording
+// goes through here, and every system call made for one goes through
+// fileSystemCalls, so that a test can make the disk fail at any step.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "shell/program_state.h"
+
+struct FileSystemCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, size_t sizeBytes);
+  ssize_t (*write)(int fd, const void* buffer, size_t sizeBytes);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+};
+
+// The system's own calls.
+extern const FileSystemCalls kSystemFileCalls;
+// The calls in use: kSystemFileCalls unless a test has put others in.
+extern FileSystemCalls fileSystemCalls;
+
+using RecordingCells = std::span<std::uint8_t, kRecordingCells>;
+
+// The typed name as the file system gets it, without its trailing blanks.
+// None for a name that cannot name a file in the current folder: an empty
+// one, or one that holds a character 0 or a '/'.
+std::optional<std::string> DiskFileName(const std::string& typedName);
+
+// Opens the file for reading and writing and reads its first 30000 bytes.
+// cells change only when it returns true: the file opened, gave 30000 bytes
+// and closed. A shorter file leaves them as they were.
+bool ReadRecordingFile(const std::string& typedName, RecordingCells cells);
+
+// Whether the file opens for reading and writing; reads its first 30000
+// bytes, or what it holds of them, into scratch on the way.
+bool RecordingFileOpens(const std::string& typedName, RecordingCells scratch);
+
+// Makes the file hold exactly cells, new or replacing the old one. The cells
+// are written to a temporary file beside it, flushed to disk and renamed over
+// the target, so that on any failure the old file stays whole and nothing
+// else is left behind; a replaced file keeps its permission bits. A file that
+// exists but does not open for writing (read-only, or not a plain file) is
+// not replaced, as creating it would fail. True when the new file is on disk.
+bool WriteRecordingFile(const std::string& typedName, std::span<const std::uint8_t, kRecordingCells> cells);

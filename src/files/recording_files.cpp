@@ -1,0 +1,196 @@
+// Loading and saving recordings through a typed file name.
+#include "files/recording_files.h"
+
+#include "files/button_click.h"
+#include "files/confirm_dialogs.h"
+#include "files/recording_file_io.h"
+#include "music/recorder.h"
+#include "platform/pc.h"
+#include "screen/main_screen.h"
+#include "screen/pointer.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr std::size_t kNameLength = 12;
+// cursorPos past the 12 typed characters and the one that ends the entry.
+constexpr std::int16_t kEntryEnded = kNameLength + 2;
+const std::string kBlankName(kNameLength, ' ');
+
+constexpr std::uint8_t kBackspaceKey = 8;
+constexpr std::uint8_t kEnterKey = 13;
+constexpr std::uint8_t kEscKey = 27;
+constexpr std::uint8_t kBlankKey = 32;
+
+void RunFromButton(ButtonId id, void (*dialog)()) {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  TogglePointer();
+  ButtonDown(CommandButtons[id]);
+  dialog();
+  ButtonUp(CommandButtons[id]);
+  TogglePointer();
+}
+
+void ClearNameField() {
+  SetFillStyle(SolidFill, 0);
+  Bar(180, 290, 432, 340);
+  Line(180, 340, 432, 340);
+  Line(432, 340, 432, 290);
+}
+
+void RedrawNameField(const std::string& name) {
+  ClearNameField();
+  OutTextXY(180, 300, name);
+}
+
+// One save dialog; a No to the overwrite question asks for another one.
+void RunSaveDialog() {
+  GetImage(170, 210, 440, 350, state.fileDialogBackdrop);
+  state.saveAreaRestored = 0;
+  DrawFileDialog("Enter to Save,Esc to Abort");
+  state.nameAccepted = 1;
+  state.fileDialogDone = 0;
+  while (state.fileDialogDone == 0) {
+    state.cursorPos = 1;
+    state.saveName = kBlankName;
+    EnterFileName(state.saveName);
+    if (state.nameAccepted == 0) {
+      state.fileDialogDone = 1;
+    } else if (RecordingFileOpens(state.saveName, ScratchBuffer)) {
+      PutImage(170, 210, state.fileDialogBackdrop, NormalPut);
+      ConfirmOverwrite();
+      state.fileDialogDone = 1;
+    } else if (WriteRecordingFile(state.saveName, RecordingBuffer.bytes)) {
+      state.recordingSaved = 1;
+      state.fileDialogDone = 1;
+    }
+  }
+  if (state.saveAreaRestored == 0) {
+    PutImage(170, 210, state.fileDialogBackdrop, NormalPut);
+    state.saveAreaRestored = 1;
+  }
+  state.mouseButtons = 0;
+  SetTextStyle(TriplexFont, HorizDir, 4);
+}
+
+}  // namespace
+
+void HandleLoadButton() {
+  if (LeftClickInside(CommandButtons[LoadButton])) RunFromButton(LoadButton, LoadRecordingDialog);
+  // Intended: a click and a pending F3 in one tick run the dialog twice.
+  if (state.loadRequested == 1) {
+    RunFromButton(LoadButton, LoadRecordingDialog);
+    state.loadRequested = 0;
+  }
+}
+
+void HandleSaveButton() {
+  if (LeftClickInside(CommandButtons[SaveButton])) RunFromButton(SaveButton, SaveRecordingDialog);
+  if (state.saveRequested == 1) {
+    RunFromButton(SaveButton, SaveRecordingDialog);
+    state.saveRequested = 0;
+  }
+}
+
+void DrawFileDialog(const char* secondLine) {
+  SetFillStyle(SolidFill, 5);
+  Bar(170, 210, 440, 350);
+  SetColor(15);
+  Line(170, 210, 440, 210);
+  Line(170, 210, 170, 350);
+  SetColor(0);
+  Line(170, 350, 440, 350);
+  Line(440, 350, 440, 210);
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  OutTextXY(180, 210, "Enter File Name");
+  SetFillStyle(SolidFill, 0);
+  SetTextStyle(TriplexFont, HorizDir, 1);
+  OutTextXY(180, 255, secondLine);
+  SetTextStyle(TriplexFont, HorizDir, 2);
+  Bar(180, 290, 432, 340);
+  // The field's bottom and right edges are light, so that it looks sunk in.
+  SetColor(15);
+  Line(180, 340, 432, 340);
+  Line(432, 340, 432, 290);
+}
+
+void EnterFileName(std::string& name) {
+  while (state.cursorPos < kEntryEnded) {
+    state.keySwallowed = 0;
+    const std::uint8_t code = ReadKey();
+    state.keyText = std::string(1, static_cast<char>(code));
+    switch (code) {
+      case kEscKey:
+        state.nameAccepted = 0;
+        state.cursorPos = kEntryEnded;
+        state.keySwallowed = 1;
+        break;
+      case kEnterKey:
+        state.cursorPos = kEntryEnded;
+        state.keySwallowed = 1;
+        break;
+      case kBackspaceKey:
+        if (state.cursorPos > 1) {
+          name.erase(static_cast<std::size_t>(state.cursorPos - 2), 1);
+          RedrawNameField(name);
+          --state.cursorPos;
+        }
+        state.keySwallowed = 1;
+        break;
+      case kBlankKey:
+        state.keySwallowed = 1;
+        break;
+      default:
+        break;
+    }
+    if (state.keySwallowed == 0) {
+      // A 13th character is cut off again at once and ends the entry.
+      name.insert(static_cast<std::size_t>(state.cursorPos - 1), state.keyText);
+      if (name.size() > kNameLength) name.resize(kNameLength);
+      RedrawNameField(name);
+      ++state.cursorPos;
+    }
+  }
+}
+
+void LoadRecordingDialog() {
+  if (state.recordingSaved == 0) {
+    GetImage(170, 140, 440, 350, state.dialogBackdrop);
+    PromptUnsavedRecording();
+  }
+  GetImage(170, 210, 440, 350, state.fileDialogBackdrop);
+  DrawFileDialog("Enter to Load,Esc to Abort");
+  state.nameAccepted = 1;
+  state.fileDialogDone = 0;
+  while (state.fileDialogDone == 0) {
+    state.cursorPos = 1;
+    state.loadName = kBlankName;
+    EnterFileName(state.loadName);
+    if (state.nameAccepted == 0) {
+      state.fileDialogDone = 1;
+    } else {
+      // Safe: a file shorter than a recording changes nothing in memory.
+      if (ReadRecordingFile(state.loadName, RecordingBuffer.bytes)) {
+        state.fileDialogDone = 1;
+        state.recordingSaved = 1;
+        state.recordPos = FindEndMark();
+      }
+      state.stoppedByRight = 0;
+      state.playPos = 1;
+      state.resumeRecordPos = state.recordPos;
+      ClearNameField();
+    }
+  }
+  PutImage(170, 210, state.fileDialogBackdrop, NormalPut);
+  SetTextStyle(TriplexFont, HorizDir, 4);
+}
+
+void SaveRecordingDialog() {
+  // Each No to the overwrite question asks for a new save dialog. They follow
+  // one another here rather than nest, so no run of No answers can exhaust
+  // the stack; the screen goes through the same steps either way.
+  do {
+    state.overwriteDeclined = 0;
+    RunSaveDialog();
+  } while (state.overwriteDeclined == 1);
+}
