@@ -1,6 +1,7 @@
 // Turns a Hershey font (.jhf) whose glyphs run in ASCII order from the blank
 // into the Triplex tables of src/platform/font_data.h.
 //   hershey_to_cpp FONT.jhf OUT.cpp
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -56,6 +57,14 @@ Glyph ParseRecord(const std::string& record) {
     }
     glyph.points.push_back({record[at] - kOrigin, record[at + 1] - kOrigin, penUp});
     penUp = false;
+  }
+  // rowmant.jhf gives its J a right extent left of its own strokes, so the next
+  // letter would overwrite it: such an extent is restored with the glyph's left
+  // side bearing, as the bold Times J of the same strokes has it.
+  if (!glyph.points.empty()) {
+    const auto [least, most] = std::minmax_element(glyph.points.begin(), glyph.points.end(),
+                                                   [](const Point& a, const Point& b) { return a.x < b.x; });
+    if (glyph.right < most->x) glyph.right = most->x + (least->x - glyph.left);
   }
   return glyph;
 }
