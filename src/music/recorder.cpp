@@ -1,7 +1,111 @@
-// The recorder and the recording buffer's end mark.
+// The recorder: Record and Stop, the recording steps of the tick, the end mark.
 #include "music/recorder.h"
 
+#include "platform/pc.h"
+#include "screen/main_screen.h"
+#include "screen/pointer.h"
 #include "shell/program_state.h"
+
+namespace {
+
+bool InRect(int x1, int y1, int x2, int y2) {
+  return x1 <= state.mouseX && state.mouseX <= x2 && y1 <= state.mouseY && state.mouseY <= y2;
+}
+
+// Inside the Record button's border.
+bool OnRecord() { return InRect(521, 101, 629, 149); }
+
+// The Stop button, its border included.
+bool OnStop() { return InRect(435, 100, 510, 150); }
+
+void DrawButton(ButtonId button, bool pressed) {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  TogglePointer();
+  if (pressed) {
+    ButtonDown(CommandButtons[button]);
+  } else {
+    ButtonUp(CommandButtons[button]);
+  }
+  TogglePointer();
+}
+
+void BeginRecording() {
+  state.recording = 1;
+  state.recordingSaved = 0;
+  DrawButton(RecordButton, true);
+}
+
+void RecordFromStart() {
+  BeginRecording();
+  state.recordPos = 1;
+  RecordingBuffer.bytes.fill(0);
+}
+
+// After a right-button stop of a playback the new steps overwrite from where
+// it stopped; otherwise they extend the last recording from its end mark.
+void ContinueRecording() {
+  BeginRecording();
+  state.recordPos = state.stoppedByRight == 1 ? state.playPos : state.resumeRecordPos;
+  RecordingBuffer[state.recordPos] = 0;
+}
+
+void StopSequence() {
+  TogglePointer();
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  ButtonDown(CommandButtons[StopButton]);
+  Delay(100);
+  ButtonUp(CommandButtons[StopButton]);
+  SetColor(0);
+  state.resumeRecordPos = state.recordPos;
+  if (state.recording == 1) {
+    state.recording = 0;
+    RecordingBuffer[state.recordPos] = EndMark;
+    ButtonUp(CommandButtons[RecordButton]);
+  }
+  TogglePointer();
+}
+
+}  // namespace
+
+void HandleRecordButton() {
+  if (state.mouseButtons == 2 && OnRecord()) ContinueRecording();
+  if (state.mouseButtons == 1 && OnRecord()) RecordFromStart();
+  if (state.recordFromStartRequested == 1) {
+    RecordFromStart();
+    state.recordFromStartRequested = 0;
+  }
+  if (state.recordResumeRequested == 1) {
+    ContinueRecording();
+    state.recordResumeRequested = 0;
+  }
+}
+
+void HandleStopButton() {
+  // Intended: a button held on Stop flashes it on every tick.
+  if ((state.mouseButtons == 1 || state.mouseButtons == 2) && OnStop()) StopSequence();
+  if (state.stopRecordRequested == 1) {
+    StopSequence();
+    state.stopRecordRequested = 0;
+  }
+}
+
+void RecordFullBufferStep() {
+  if (state.recordPos <= 29999) return;
+  state.recording = 0;
+  state.stopRecordRequested = 0;
+  RecordingBuffer[state.recordPos] = EndMark;
+  state.recordPos = 1;
+  state.resumeRecordPos = 1;
+  DrawButton(RecordButton, false);
+}
+
+void RecordCellSteps() {
+  if (state.recording == 0) return;
+  if (state.mouseY < 250) RecordingBuffer[state.recordPos] = 0;
+  if (state.mouseButtons == 0) RecordingBuffer[state.recordPos] = 0;
+  ++state.recordPos;
+  Delay(20);
+}
 
 std::int16_t FindEndMark() {
   // Cells 29999 and 30000 are never examined.

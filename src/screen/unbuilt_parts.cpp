@@ -16,8 +16,4 @@
 void DrawMainScreen() {}
 // Not built yet: the handlers of the buttons, the keyboard and the recorder.
 void HandleHelpButton() {}
-void HandleRecordButton() {}
-void HandleStopButton() {}
-void RecordFullBufferStep() {}
-void RecordCellSteps() {}
 void HandlePlayButton() {}
