@@ -16,7 +16,8 @@ struct UserCharSize {
 
 // Calls stroke(x1, y1, x2, y2) for every line segment of text drawn in the
 // Triplex font of size 1-10 (0: base size times the user scale) with the
-// top-left corner of its text cell at (x, y).
+// top-left corner of its text cell at (x, y). Characters outside 32-126 draw
+// nothing and take no room.
 void TriplexStrokes(int x, int y, std::string_view text, int size, const UserCharSize& user,
                     const std::function<void(int, int, int, int)>& stroke);
 
