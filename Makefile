@@ -1,6 +1,6 @@
 # The README's commands. Each installs what it needs first.
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-                hershey-fonts-data console-setup-linux
+                hershey-fonts-data console-setup-linux libsndfile1-dev libcli11-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils sox
 
 JOBS := $(shell nproc)

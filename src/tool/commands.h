@@ -1,0 +1,21 @@
+// The tool's commands. Each throws ToolError when it cannot do its job, and
+// writes its output file whole or not at all.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+// The length, the duration at each speed and the keys of a sound recording.
+void ShowInfo(const std::filesystem::path& recording, std::ostream& out);
+// The playback as Play performs it, through the speaker's tone generator.
+void RenderWav(const std::filesystem::path& recording, const std::filesystem::path& wav, int speedSlot,
+               bool forward);
+// One note for each run of equal key cells, one track, timed at the speed.
+void ExportMidi(const std::filesystem::path& recording, const std::filesystem::path& midi, int speedSlot);
+// A MIDI file quantised to the steps of the speed, one note at a time.
+void ImportMidi(const std::filesystem::path& midi, const std::filesystem::path& recording, int speedSlot,
+                bool cut, std::ostream& out);
+// A piano-roll picture of steps first to last (1-based, inclusive).
+void DrawRoll(const std::filesystem::path& recording, const std::filesystem::path& png,
+              std::optional<int> firstStep, std::optional<int> lastStep);

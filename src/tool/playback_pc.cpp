@@ -1,0 +1,80 @@
+#include "tool/playback_pc.h"
+
+#include "music/player.h"
+#include "music/speed_direction.h"
+#include "platform/backend.h"
+#include "platform/pc.h"
+#include "shell/program_state.h"
+#include "tool/tool_error.h"
+
+namespace {
+
+class PlaybackBackend final : public Backend {
+ public:
+  double NowMs() override { return nowMs_; }
+  void Delay(std::uint16_t ms) override { nowMs_ += ms; }
+  void Poll() override {}
+  void WaitForKey() override { throw ToolError("the playback waited for a key, which never comes here"); }
+  MouseReading Mouse() override { return {}; }
+  bool HasGraphics() override { return true; }
+  void SpeakerChanged(std::uint16_t hz) override { changes_.push_back({nowMs_, hz}); }
+  void ScreenChanged() override {}
+
+  std::vector<SpeakerChange> TakeChanges() { return std::move(changes_); }
+
+ private:
+  double nowMs_ = 0;
+  std::vector<SpeakerChange> changes_;
+};
+
+// Runs body on a freshly started PC with the program's state at rest and the
+// RecordingBuffer as it stands.
+template <typename Body>
+void OnPlaybackPc(PlaybackBackend& backend, Body body) {
+  SetBackend(&backend);
+  ResetMachine();
+  state = ProgramState{};
+  try {
+    InitGraph(VGA, VGAHi, "");
+    // The pointer and the finger as blocks of zeros, 1 x 1 images of colour 0:
+    // their XOR puts change nothing, and the sound does not depend on them.
+    state.pointerImage.assign(ImageBlockSize(1, 1), 0);
+    state.fingerImage.assign(ImageBlockSize(1, 1), 0);
+    state.mouseFunction = 3;
+    body();
+  } catch (const ProgramEnd& end) {
+    SetBackend(nullptr);
+    throw ToolError("the playback ended the program with exit code " + std::to_string(end.exitCode));
+  }
+  SetBackend(nullptr);
+}
+
+}  // namespace
+
+int StepDelayMs(int slot) {
+  PlaybackBackend backend;
+  int delayMs = 0;
+  OnPlaybackPc(backend, [&] {
+    SelectSpeedSlot(slot);
+    delayMs = state.stepDelayMs;
+  });
+  return delayMs;
+}
+
+SpeakerStream CapturePlayback(int slot, bool forward) {
+  PlaybackBackend backend;
+  SpeakerStream stream;
+  OnPlaybackPc(backend, [&] {
+    SelectSpeedSlot(slot);
+    if (forward) {
+      SetDirectionForward();
+    } else {
+      SetDirectionBackward();
+    }
+    state.playRequested = 1;
+    HandlePlayButton();
+    stream.endMs = backend.NowMs();
+  });
+  stream.changes = backend.TakeChanges();
+  return stream;
+}

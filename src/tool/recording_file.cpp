@@ -1,0 +1,82 @@
+#include "tool/recording_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <span>
+
+#include "shell/program_state.h"
+#include "tool/atomic_file.h"
+#include "tool/tool_error.h"
+
+namespace {
+
+constexpr int kLastKey = 36;
+
+bool IsNoteCode(std::uint8_t value) { return value <= kLastKey || value == EndMark; }
+
+std::string Bytes(std::uintmax_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+}  // namespace
+
+RecordingCheck CheckRecordingFile(const std::filesystem::path& path) {
+  if (std::filesystem::is_directory(path))
+    throw ToolError("cannot read " + path.string() + ": it is a folder");
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ToolError("cannot read " + path.string() + ": " + std::strerror(errno));
+  RecordingBuffer.bytes.fill(0);
+  file.read(reinterpret_cast<char*>(RecordingBuffer.bytes.data()), kRecordingCells);
+  RecordingCheck check;
+  check.sizeBytes = static_cast<std::uintmax_t>(file.gcount());
+  // Count what lies beyond the last cell without keeping it.
+  char rest[4096];
+  while (file) {
+    file.read(rest, sizeof rest);
+    check.sizeBytes += static_cast<std::uintmax_t>(file.gcount());
+  }
+  if (file.bad()) throw ToolError("cannot read " + path.string() + ": " + std::strerror(errno));
+  const int cellsRead = static_cast<int>(std::min<std::uintmax_t>(check.sizeBytes, kRecordingCells));
+  for (int cell = 1; cell <= cellsRead; ++cell) {
+    if (!IsNoteCode(RecordingBuffer[cell])) {
+      check.firstBadCell = cell;
+      check.badValue = RecordingBuffer[cell];
+      break;
+    }
+  }
+  return check;
+}
+
+std::string DescribeDamage(const RecordingCheck& check) {
+  std::string damage;
+  if (check.sizeBytes < kRecordingCells) {
+    damage = "it is " + Bytes(check.sizeBytes) + " long, " + Bytes(kRecordingCells - check.sizeBytes) +
+             " short of a recording's " + std::to_string(kRecordingCells);
+  } else if (check.sizeBytes > kRecordingCells) {
+    damage = "it is " + Bytes(check.sizeBytes) + " long, " + Bytes(check.sizeBytes - kRecordingCells) +
+             " more than a recording's " + std::to_string(kRecordingCells);
+  }
+  if (check.firstBadCell != 0) {
+    if (!damage.empty()) damage += "; ";
+    damage += "cell " + std::to_string(check.firstBadCell) + " holds " + std::to_string(check.badValue) +
+              ", which is no rest (0), key (1 to 36) or end mark (50)";
+  }
+  return damage;
+}
+
+void LoadRecording(const std::filesystem::path& path) {
+  const std::string damage = DescribeDamage(CheckRecordingFile(path));
+  if (!damage.empty()) throw ToolError(path.string() + " is not a sound recording: " + damage);
+}
+
+int RecordedSteps() {
+  for (int cell = 1; cell < kRecordingCells; ++cell) {
+    if (RecordingBuffer[cell] == EndMark) return cell - 1;
+  }
+  return kRecordingCells - 1;
+}
+
+void SaveRecording(const std::filesystem::path& path) {
+  AtomicFile file(path);
+  file.Write(std::span<const std::uint8_t>(RecordingBuffer.bytes));
+  file.Commit();
+}

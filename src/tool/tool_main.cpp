@@ -1,0 +1,117 @@
+// noterama-tool: looks into recording files, renders them as sound, and turns
+// them into MIDI files, MIDI files into recordings, and both into pictures.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "music/note_table.h"
+#include "tool/commands.h"
+#include "tool/key_notes.h"
+#include "tool/playback_pc.h"
+#include "tool/tool_error.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+CLI::Option* AddSpeed(CLI::App& command, int& slot) {
+  return command
+      .add_option("--speed", slot,
+                  "speed slot 1 (slowest, " + std::to_string(StepDelayMs(1)) +
+                      " ms a step) to 11 (fastest, " + std::to_string(StepDelayMs(kSpeedSlotCount)) +
+                      " ms a step)")
+      ->check(CLI::Range(1, kSpeedSlotCount))
+      ->capture_default_str();
+}
+
+std::string MidiNotesNote() {
+  const auto key = [](int code) {
+    return KeyName(code) + " sounds " + std::to_string(NoteFrequency(code)) + " Hz, MIDI note " +
+           std::to_string(MidiNoteOfKey(code)) + " (" + MidiNoteName(MidiNoteOfKey(code)) + ")";
+  };
+  return "MIDI note numbers follow the tones the keys sound, not their names: the keys are tuned about a "
+         "semitone above their names, so each key becomes the MIDI note nearest to its tone. " +
+         key(1) + "; " + key(kKeyCount) + ".";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Companion of the Noterama piano for its recording files (30000 cells of one byte: 0 a rest, 1 to 36 a "
+      "key, 50 the end mark).",
+      "noterama-tool"};
+  app.require_subcommand(1);
+  app.footer(MidiNotesNote());
+
+  std::string recording;
+  std::string output;
+  int slot = kStartSpeedSlot;
+  bool backward = false;
+  bool cut = false;
+  std::optional<int> firstStep;
+  std::optional<int> lastStep;
+
+  CLI::App* info = app.add_subcommand(
+      "info", "Length, duration at each speed and keys of a recording; a damaged file is named as such.");
+  info->add_option("FILE", recording, "recording file")->required();
+
+  CLI::App* wav = app.add_subcommand("wav", "Render the playback as Play performs it into a WAV file.");
+  wav->add_option("FILE", recording, "recording file")->required();
+  wav->add_option("OUT", output, "WAV file to write (48000 Hz, mono, 16-bit)")->required();
+  AddSpeed(*wav, slot);
+  wav->add_flag("--backward", backward, "play from the end mark back to cell 1");
+  wav->footer(
+      "The sound is the speaker's, through the program's own tone generator, rendered faster than real time. "
+      "It starts when Play is pressed, 100 ms before the first step, as in the program.");
+
+  CLI::App* midi =
+      app.add_subcommand("midi", "Write a recording as a Standard MIDI File (type 0, one track).");
+  midi->add_option("FILE", recording, "recording file")->required();
+  midi->add_option("OUT", output, "MIDI file to write")->required();
+  AddSpeed(*midi, slot);
+  midi->footer(
+      "One note for each run of equal key cells, timed at the speed's step length; rests are silence, "
+      "and the track ends at the end mark. " +
+      MidiNotesNote());
+
+  CLI::App* import = app.add_subcommand("import", "Make a recording from a MIDI file.");
+  import->add_option("FILE", recording, "MIDI file to read (format 0 or 1)")->required();
+  import->add_option("OUT", output, "recording file to write")->required();
+  AddSpeed(*import, slot);
+  import->add_flag("--cut", cut, "keep the first 29999 steps of a longer tune instead of refusing it");
+  import->footer(
+      "Notes are quantised to the speed's steps and played one at a time: where notes overlap the highest "
+      "sounds. Notes outside the keys' range are moved by octaves into it; percussion (channel 10) is left "
+      "out. The recording ends where the MIDI file's last track ends. " +
+      MidiNotesNote());
+
+  CLI::App* roll = app.add_subcommand("roll", "Draw a recording as a piano roll into a PNG picture.");
+  roll->add_option("FILE", recording, "recording file")->required();
+  roll->add_option("OUT", output, "PNG file to write")->required();
+  roll->add_option("--from", firstStep, "first step to draw (default 1)");
+  roll->add_option("--to", lastStep, "last step to draw (default the last step before the end mark)");
+  roll->footer("Time runs across, the 36 keys upwards; the grid marks seconds at the start speed.");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error);
+    return code == 0 ? 0 : kUsageError;
+  }
+
+  try {
+    if (info->parsed()) ShowInfo(recording, std::cout);
+    if (wav->parsed()) RenderWav(recording, output, slot, !backward);
+    if (midi->parsed()) ExportMidi(recording, output, slot);
+    if (import->parsed()) ImportMidi(recording, output, slot, cut, std::cout);
+    if (roll->parsed()) DrawRoll(recording, output, firstStep, lastStep);
+  } catch (const ToolError& error) {
+    std::fprintf(stderr, "noterama-tool: %s\n", error.what());
+    return kFailed;
+  }
+  return 0;
+}
