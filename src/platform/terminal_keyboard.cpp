@@ -1,0 +1,234 @@
+#include "platform/terminal_keyboard.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <thread>
+
+#include "platform/machine.h"
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+// A sequence's bytes arrive together; a lone Esc is one that nothing follows soon.
+constexpr double kSequenceWaitMs = 25;
+
+struct SequenceKey {
+  int number;  // the number of "ESC [ n ~"
+  std::uint8_t scanCode;
+};
+
+// xterm's and the Linux console's numbered keys.
+constexpr std::array<SequenceKey, 20> kNumberedKeys{{
+    {1, 71},  {2, 82},  {3, 83},  {4, 79},  {5, 73},  {6, 81},  {7, 71},  {8, 79},  {11, 59},  {12, 60},
+    {13, 61}, {14, 62}, {15, 63}, {17, 64}, {18, 65}, {19, 66}, {20, 67}, {21, 68}, {23, 133}, {24, 134},
+}};
+
+struct LetterKey {
+  char letter;  // the last byte of "ESC [ x" or "ESC O x"
+  std::uint8_t scanCode;
+};
+
+constexpr std::array<LetterKey, 10> kLetterKeys{{
+    {'A', 72},
+    {'B', 80},
+    {'C', 77},
+    {'D', 75},
+    {'H', 71},
+    {'F', 79},
+    {'P', 59},
+    {'Q', 60},
+    {'R', 61},
+    {'S', 62},
+}};
+
+// xterm's modifier parameter is 1 + shift 1 + alt 2 + ctrl 4. The PC gives
+// shifted, Ctrl and Alt function keys codes of their own.
+constexpr std::uint8_t kF1 = 59;
+constexpr std::uint8_t kShiftF1 = 84;
+constexpr std::uint8_t kCtrlF1 = 94;
+constexpr std::uint8_t kAltF1 = 104;
+
+std::uint8_t WithModifier(std::uint8_t scanCode, int modifier) {
+  if (scanCode < kF1 || scanCode >= kF1 + 10 || modifier < 2) return scanCode;
+  const int bits = modifier - 1;
+  const int n = scanCode - kF1;
+  if (bits & 4) return static_cast<std::uint8_t>(kCtrlF1 + n);
+  if (bits & 2) return static_cast<std::uint8_t>(kAltF1 + n);
+  return static_cast<std::uint8_t>(kShiftF1 + n);
+}
+
+std::optional<std::uint8_t> LetterScanCode(char letter) {
+  for (const LetterKey& key : kLetterKeys) {
+    if (key.letter == letter) return key.scanCode;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> NumberedScanCode(int number) {
+  for (const SequenceKey& key : kNumberedKeys) {
+    if (key.number == number) return key.scanCode;
+  }
+  return std::nullopt;
+}
+
+// Decodes the escape sequence at the start of bytes (which starts with Esc).
+// Returns the bytes it takes, 0 when it is cut off at the end.
+std::size_t DecodeEscape(std::string_view bytes, bool atEnd, std::vector<PcKey>& keys) {
+  if (bytes.size() < 2) {
+    if (!atEnd) return 0;
+    keys.push_back({false, 27});
+    return 1;
+  }
+  const char second = bytes[1];
+  if (second == 'O') {  // SS3: F1-F4 and the cursor keys in application mode
+    if (bytes.size() < 3) return atEnd ? 2 : 0;
+    if (const auto scan = LetterScanCode(bytes[2])) keys.push_back({true, *scan});
+    return 3;
+  }
+  if (second == '[') {
+    if (bytes.size() >= 3 && bytes[2] == '[') {  // the Linux console's F1-F5
+      if (bytes.size() < 4) return atEnd ? 3 : 0;
+      if (bytes[3] >= 'A' && bytes[3] <= 'E')
+        keys.push_back({true, static_cast<std::uint8_t>(kF1 + bytes[3] - 'A')});
+      return 4;
+    }
+    std::array<int, 2> params{0, 0};
+    std::size_t param = 0;
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c >= '0' && c <= '9') {
+        if (param < params.size() && params[param] < 1000) params[param] = params[param] * 10 + (c - '0');
+      } else if (c == ';') {
+        ++param;
+      } else if (c >= 0x40 && c <= 0x7e) {
+        const std::optional<std::uint8_t> scan = c == '~' ? NumberedScanCode(params[0]) : LetterScanCode(c);
+        if (scan) keys.push_back({true, WithModifier(*scan, params[1])});
+        return i + 1;
+      } else {
+        return i;  // not a sequence we know: drop what came so far
+      }
+    }
+    return atEnd ? bytes.size() : 0;
+  }
+  if (second == kEsc) {
+    keys.push_back({false, 27});
+    return 1;
+  }
+  // Esc before a key is how terminals send Alt with it.
+  if (const auto alt = KeyFromName(std::string("Alt+") + second)) {
+    keys.push_back(*alt);
+    return 2;
+  }
+  keys.push_back({false, 27});
+  return 1;
+}
+
+termios savedTerminal;
+bool terminalIsRaw = false;
+
+void RestoreTerminal() {
+  if (terminalIsRaw) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+}
+
+// Ctrl+C ends the program at once, with the terminal as it was.
+void EndOnSignal(int signal) {
+  RestoreTerminal();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+double NowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::size_t DecodeTerminalKeys(std::string_view bytes, bool atEnd, std::vector<PcKey>& keys) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte == kEsc) {
+      const std::size_t used = DecodeEscape(bytes.substr(at), atEnd, keys);
+      if (used == 0) break;
+      at += used;
+      continue;
+    }
+    if (byte == '\r' || byte == '\n') {
+      keys.push_back({false, 13});
+    } else if (byte == 127 || byte == 8) {
+      keys.push_back({false, 8});
+    } else if (byte < 128) {
+      keys.push_back({false, byte});
+    }
+    // Bytes of characters beyond ASCII have no PC code here and are dropped.
+    ++at;
+  }
+  return at;
+}
+
+TerminalKeyboard::TerminalKeyboard() {
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+  termios raw = savedTerminal;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  std::signal(SIGINT, EndOnSignal);
+  std::signal(SIGTERM, EndOnSignal);
+  terminalIsRaw = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+}
+
+TerminalKeyboard::~TerminalKeyboard() {
+  RestoreTerminal();
+  terminalIsRaw = false;
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+}
+
+bool TerminalKeyboard::ReadKeys() {
+  bool typed = false;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (!ended_ && poll(&input, 1, 0) > 0) {
+    char buffer[64];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      ended_ = true;
+      break;
+    }
+    if (pending_.empty()) pendingSinceMs_ = NowMs();
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    typed = true;
+  }
+  if (pending_.empty()) return typed;
+  std::vector<PcKey> keys;
+  const bool atEnd = ended_ || NowMs() - pendingSinceMs_ >= kSequenceWaitMs;
+  const std::size_t used = DecodeTerminalKeys(pending_, atEnd, keys);
+  pending_.erase(0, used);
+  if (used > 0) pendingSinceMs_ = NowMs();
+  for (const PcKey& key : keys) {
+    if (key.extended) {
+      PushExtendedKey(key.code);
+    } else {
+      PushKeyCode(key.code);
+    }
+  }
+  return typed || !keys.empty();
+}
+
+void TerminalKeyboard::WaitForInput(int timeoutMs) {
+  if (!pending_.empty()) timeoutMs = std::min(timeoutMs, static_cast<int>(kSequenceWaitMs));
+  if (ended_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return;
+  }
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  poll(&input, 1, timeoutMs);
+}
