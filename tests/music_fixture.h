@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/main_screen.h"
@@ -15,9 +16,9 @@
 #include "shell/program_state.h"
 #include "shell/startup.h"
 
-// Sprites loaded, the start values given, graphics entered, the mouse reset
-// and the main screen drawn: everything RunProgram and MainLoop do before the
-// first pass, without the notice.
+// Sprites loaded, the start values given, graphics entered, the mouse reset,
+// the main screen drawn and the pointer put at the mouse: everything RunProgram
+// and MainLoop do up to the first tick, without the notice.
 inline void StartInstrument() {
   LoadSprites();
   RecordingBuffer.bytes.fill(0);
@@ -40,12 +41,18 @@ inline void StartInstrument() {
   state.prevMouseX = 0;
   state.prevMouseY = 0;
   DrawMainScreen();
+  TrackPointer();
 }
 
 // One pass of the main loop.
 inline void Pass() {
   TrackPointer();
   MainTick();
+}
+
+// Passes of the main loop until the virtual clock reaches timeMs.
+inline void PassUntil(double timeMs) {
+  while (TheBackend().NowMs() < timeMs) Pass();
 }
 
 // Sets the mouse as this tick sees it, as though the last poll had read it.

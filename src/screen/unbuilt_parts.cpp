@@ -16,4 +16,3 @@
 void DrawMainScreen() {}
 // Not built yet: the handlers of the buttons, the keyboard and the recorder.
 void HandleHelpButton() {}
-void HandlePlayButton() {}
