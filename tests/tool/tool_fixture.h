@@ -1,0 +1,98 @@
+// What the tool's tests share: recordings built from runs of cells, files in
+// a folder of the test's own, and runs of the noterama-tool program.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../headless_run.h"
+#include "shell/program_state.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct CellRun {
+  int code;
+  int steps;
+};
+
+// A recording file's cells: the runs one after another from cell 1, the end
+// mark after them, zeros behind it.
+inline Bytes RecordingOf(std::initializer_list<CellRun> runs) {
+  Bytes cells(kRecordingCells, 0);
+  std::size_t at = 0;
+  for (const CellRun& run : runs) {
+    for (int i = 0; i < run.steps; ++i) cells.at(at++) = static_cast<std::uint8_t>(run.code);
+  }
+  if (at < cells.size()) cells[at] = EndMark;
+  return cells;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline std::string ReadText(const std::filesystem::path& path) {
+  const Bytes bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The names in a folder, to see that nothing was left behind.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the noterama-tool program in folder with the arguments.
+inline ToolRun RunTool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  const std::filesystem::path outPath = folder / ".tool-stdout";
+  const std::filesystem::path errPath = folder / ".tool-stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<std::string> words = {NOTERAMA_TOOL};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ToolRun run;
+  if (posix_spawn(&pid, NOTERAMA_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = ReadText(outPath);
+  run.err = ReadText(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return run;
+}
