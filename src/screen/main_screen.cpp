@@ -1,0 +1,180 @@
+// The main screen, drawn once under a blanked palette, and the palette file
+// that then gives the sixteen colours their look.
+#include "screen/main_screen.h"
+
+#include <fstream>
+#include <string>
+
+#include "music/speed_direction.h"
+#include "platform/pc.h"
+#include "screen/data_files.h"
+#include "screen/palette_file.h"
+#include "shell/program_state.h"
+
+std::array<std::array<std::uint8_t, 3>, 16> PaletteTable;
+
+namespace {
+
+constexpr std::size_t kDialogBackdropBytes = 56700;
+constexpr std::size_t kFileDialogBackdropBytes = 37800;
+
+constexpr int kKeyTopY = 285;
+constexpr int kWhiteKeyBottomY = 435;
+constexpr int kBlackKeyBottomY = 370;
+constexpr int kWhiteKeyCount = 21;
+constexpr int kWhiteKeyPitch = 29;
+constexpr int kWhiteKeyWidth = 28;
+constexpr int kBlackKeyWidth = 20;
+constexpr int kOctaveWidth = 203;
+constexpr int kKeyNameY = 260;
+
+// Left edges of C#, D#, F#, G# and A# in the lowest octave.
+constexpr std::array<int, 5> kBlackKeyLeftX{34, 63, 121, 150, 179};
+
+// The key names, with their x positions octave by octave, in the order of
+// the scale from C to B.
+constexpr std::array<const char*, 12> kKeyNames{"C",  "C#", "D",  "D#", "E",  "F",
+                                                "F#", "G",  "G#", "A",  "A#", "B"};
+constexpr std::array<std::array<int, 12>, 3> kKeyNameX{{
+    {23, 34, 52, 63, 88, 108, 121, 139, 150, 168, 179, 204},
+    {224, 237, 255, 266, 292, 311, 324, 342, 353, 371, 382, 406},
+    {427, 441, 458, 470, 491, 514, 528, 545, 557, 574, 586, 605},
+}};
+// Within an octave the naturals are named first, then the sharps.
+constexpr std::array<int, 12> kKeyNameOrder{0, 2, 4, 5, 7, 9, 11, 1, 3, 6, 8, 10};
+
+constexpr std::array<ButtonId, 7> kCommandRow{QuitButton, HelpButton, LoadButton,  SaveButton,
+                                              PlayButton, StopButton, RecordButton};
+
+void DrawKeyboard() {
+  SetFillStyle(SolidFill, 15);
+  for (int i = 0; i < kWhiteKeyCount; ++i) {
+    const int left = 16 + kWhiteKeyPitch * i;
+    Bar(left, kKeyTopY, left + kWhiteKeyWidth - 1, kWhiteKeyBottomY);
+  }
+  SetFillStyle(SolidFill, 0);
+  for (int octave = 0; octave < 3; ++octave) {
+    for (int leftX : kBlackKeyLeftX) {
+      const int left = leftX + kOctaveWidth * octave;
+      Bar(left, kKeyTopY, left + kBlackKeyWidth - 1, kBlackKeyBottomY);
+    }
+  }
+}
+
+void DrawKeyNames() {
+  for (int octave = 0; octave < 3; ++octave) {
+    for (int key : kKeyNameOrder) OutTextXY(kKeyNameX[octave][key], kKeyNameY, kKeyNames[key]);
+  }
+}
+
+// Bodies, labels and dark edges of the command buttons; their light edges
+// come last, after the speed scale.
+void DrawCommandButtonBodies() {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  for (ButtonId id : kCommandRow) {
+    const ScreenButton& b = CommandButtons[id];
+    Bar(b.x1, b.y1, b.x2, b.y2);
+    OutTextXY(b.labelX, b.labelY, b.label);
+    Line(b.x1, b.y2, b.x2, b.y2);
+    Line(b.x2, b.y2, b.x2, b.y1);
+  }
+}
+
+// Playback runs forwards at start: backward raised, forward pressed.
+void DrawDirectionButtons() {
+  const ScreenButton& back = CommandButtons[BackwardButton];
+  const ScreenButton& fwd = CommandButtons[ForwardButton];
+  Bar(back.x1, back.y1, back.x2, back.y2);
+  SetFillStyle(SolidFill, fwd.pressedFill);
+  Bar(fwd.x1, fwd.y1, fwd.x2, fwd.y2);
+  SetTextStyle(TriplexFont, HorizDir, 5);
+  for (int i = 0; i < 3; ++i) OutTextXY(back.labelX + i, back.labelY, back.label);
+  Line(back.x1, back.y2, back.x2, back.y2);
+  Line(back.x2, back.y2, back.x2, back.y1);
+  for (int i = 0; i < 3; ++i) OutTextXY(fwd.labelX + 1 + i, fwd.labelY + 1, fwd.label);
+  Line(fwd.x1, fwd.y1, fwd.x2, fwd.y1);
+  Line(fwd.x1, fwd.y2, fwd.x1, fwd.y1);
+}
+
+void DrawCaptions() {
+  SetTextStyle(TriplexFont, HorizDir, 2);
+  OutTextXY(80, 165, "Playback Speed");
+  OutTextXY(310, 165, "Direction of playback");
+  SetTextStyle(TriplexFont, HorizDir, 0);
+  OutTextXY(62, 190, "0.5");
+  OutTextXY(152, 190, "1");
+  OutTextXY(239, 190, "2");
+}
+
+void DrawStartSpeedMark() {
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  SetColor(10);
+  Line(state.speedMarkX, 215, state.speedMarkX, 235);
+  SetLineStyle(SolidLn, 0, NormWidth);
+}
+
+void DrawLightEdges() {
+  SetColor(15);
+  for (ButtonId id : kCommandRow) {
+    const ScreenButton& b = CommandButtons[id];
+    Line(b.x1, b.y1, b.x1, b.y2);
+    Line(b.x1, b.y1, b.x2, b.y1);
+  }
+  const ScreenButton& back = CommandButtons[BackwardButton];
+  const ScreenButton& fwd = CommandButtons[ForwardButton];
+  Line(back.x1, back.y1, back.x2, back.y1);
+  Line(back.x1, back.y2, back.x1, back.y1);
+  Line(fwd.x2, fwd.y2, fwd.x2, fwd.y1);
+  Line(fwd.x1, fwd.y2, fwd.x2, fwd.y2);
+}
+
+// Reads the sixteen colours into PaletteTable and the colour registers; a
+// value that is no integer ends the program.
+void ReadPalette(std::istream& file) {
+  PaletteReader reader{file};
+  for (int k = 0; k < 16; ++k) {
+    for (std::uint8_t& level : PaletteTable[k]) {
+      if (!ReadPaletteLevel(reader, level)) {
+        CloseGraph();
+        TextMode(80);
+        WriteLine("File noterama.pal: line " + std::to_string(reader.lineNumber) +
+                  " holds no whole number, see noterama.doc for help");
+        Halt(106);
+      }
+    }
+    SetRGBPalette(k, PaletteTable[k][0], PaletteTable[k][1], PaletteTable[k][2]);
+  }
+}
+
+}  // namespace
+
+void DrawMainScreen() {
+  // Every index shows register 0 until the palette is read: the screen stays
+  // one plain colour while it is drawn, then appears at once.
+  for (int k = 0; k < 16; ++k) SetPalette(k, 0);
+  SetFillStyle(SolidFill, 9);
+  Bar(0, 0, 639, 479);
+  DrawKeyboard();
+  SetFillStyle(SolidFill, 5);
+  SetColor(0);
+  SetUserCharSize(1, 2, 1, 2);
+  SetTextStyle(TriplexFont, HorizDir, 0);
+  DrawKeyNames();
+  SetTextStyle(TriplexFont, HorizDir, 8);
+  for (int i = 0; i < 6; ++i) OutTextXY(60 + i, -10, "NOTERAMA");
+  DrawCommandButtonBodies();
+  DrawDirectionButtons();
+  DrawCaptions();
+  DrawSpeedScale();
+  DrawStartSpeedMark();
+  DrawLightEdges();
+
+  std::ifstream file(DataFilePath("noterama.pal"), std::ios::binary);
+  if (!file) EndForMissingDataFile("noterama.pal");
+  ReadPalette(file);
+  for (int k = 0; k < 16; ++k) SetPalette(k, k);
+  file.close();
+
+  state.dialogBackdrop.assign(kDialogBackdropBytes, 0);
+  state.fileDialogBackdrop.assign(kFileDialogBackdropBytes, 0);
+}
