@@ -1,0 +1,219 @@
+// What the tests of the file dialogs and the questions share: a screen for
+// the dialogs to open over, recording files in a run folder, and a disk that
+// fails on demand.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/recording_file_io.h"
+#include "headless_run.h"
+#include "music_fixture.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "screen/pointer.h"
+#include "shell/program_state.h"
+
+using Bytes = std::string;
+
+inline Pixels ScreenNow() {
+  const auto& pixels = TheMachine().pixels;
+  return {pixels.begin(), pixels.end()};
+}
+
+// Two whole screens, pixel for pixel; names the first pixel that differs.
+inline ::testing::AssertionResult SameScreen(const Pixels& after, const Pixels& before) {
+  if (after.size() != kScreenWidth * kScreenHeight || before.size() != after.size()) {
+    return ::testing::AssertionFailure() << "a screen was not taken";
+  }
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    if (after[k] != before[k]) {
+      return ::testing::AssertionFailure()
+             << DifferingPixels(after, before) << " pixels differ, the first at (" << k % kScreenWidth << ","
+             << k / kScreenWidth << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Graphics with a pattern in every colour, so that a pixel put back wrong
+// shows; the sprites loaded; the pointer where the script's first mouse line
+// puts it, hidden, as a handler leaves it before it opens a dialog.
+inline void PrepareDialogScreen() {
+  LoadSprites();
+  InitGraph(VGA, VGAHi, "");
+  auto& pixels = TheMachine().pixels;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x)
+      pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x / 3 + y / 5) % 16);
+  }
+  if (state.dialogBackdrop.empty()) state.dialogBackdrop.assign(56700, 0);
+  if (state.fileDialogBackdrop.empty()) state.fileDialogBackdrop.assign(37800, 0);
+  state.mouseFunction = 3;
+  TrackPointer();
+  TogglePointer();
+}
+
+// Runs body on the scripted PC; the script gets time to spare at its end, so
+// that a dialog that waits polls on rather than ending the run.
+inline RunResult RunScript(const std::string& script, const std::filesystem::path& dir,
+                           const std::function<void()>& body) {
+  return RunHeadless(script + "wait 300\n", dir, {}, body);
+}
+
+// An unsaved recording of some notes, ending at cell endCell.
+inline void MakeUnsavedRecording(int endCell = 400) {
+  for (int cell = 1; cell < endCell; ++cell) RecordingBuffer[cell] = static_cast<std::uint8_t>(cell % 37);
+  RecordingBuffer[endCell] = EndMark;
+  state.recordPos = static_cast<std::int16_t>(endCell);
+  state.recordingSaved = 0;
+}
+
+inline Bytes RecordingBytes() { return Bytes(RecordingBuffer.bytes.begin(), RecordingBuffer.bytes.end()); }
+
+// sizeBytes cells of a tune in 1 to 36, with the end mark at endMark (none when 0).
+inline Bytes TuneFile(std::size_t sizeBytes, std::size_t endMark) {
+  Bytes bytes(sizeBytes, '\0');
+  for (std::size_t k = 0; k < sizeBytes; ++k) bytes[k] = static_cast<char>(1 + k % 36);
+  if (endMark > 0) bytes[endMark - 1] = static_cast<char>(EndMark);
+  return bytes;
+}
+
+// Two byte strings; names the first byte that differs rather than printing them.
+inline ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t k = 0;
+  while (k < actual.size() && k < expected.size() && actual[k] == expected[k]) ++k;
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes against " << expected.size() << ", the first difference at byte " << k;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline Bytes ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::set<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+inline unsigned PermissionBits(const std::filesystem::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// A disk that fails where a test asks, and permission checks as for a user
+// who is not root (root passes them all, so the tests of read-only files and
+// folders would prove nothing when run as root).
+struct DiskFaults {
+  long writeBytesLeft = -1;  // then ENOSPC; -1: the disk never fills
+  bool failFileSync = false;
+  bool failFolderSync = false;
+  bool failClose = false;
+  bool failRename = false;
+  bool checkPermissions = false;
+};
+
+inline DiskFaults diskFaults;
+
+namespace disk_faults {
+
+inline bool Writable(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) != 0 || (info.st_mode & S_IWUSR) != 0;
+}
+
+inline std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+inline int Open(const char* path, int flags, mode_t mode) {
+  if (diskFaults.checkPermissions) {
+    const bool exists = ::access(path, F_OK) == 0;
+    const bool wantsWrite = (flags & O_ACCMODE) != O_RDONLY;
+    if ((exists && wantsWrite && !Writable(path)) ||
+        (!exists && (flags & O_CREAT) && !Writable(FolderOf(path)))) {
+      errno = EACCES;
+      return -1;
+    }
+  }
+  return kSystemFileCalls.open(path, flags, mode);
+}
+
+inline ssize_t Write(int fd, const void* buffer, size_t sizeBytes) {
+  if (diskFaults.writeBytesLeft >= 0) {
+    if (diskFaults.writeBytesLeft == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    sizeBytes = std::min<size_t>(sizeBytes, static_cast<size_t>(diskFaults.writeBytesLeft));
+    diskFaults.writeBytesLeft -= static_cast<long>(sizeBytes);
+  }
+  return kSystemFileCalls.write(fd, buffer, sizeBytes);
+}
+
+inline int Fsync(int fd) {
+  struct stat info {};
+  ::fstat(fd, &info);
+  if (S_ISDIR(info.st_mode) ? diskFaults.failFolderSync : diskFaults.failFileSync) {
+    errno = EIO;
+    return -1;
+  }
+  return kSystemFileCalls.fsync(fd);
+}
+
+inline int Close(int fd) {
+  const int result = kSystemFileCalls.close(fd);
+  if (diskFaults.failClose) {
+    errno = EIO;
+    return -1;
+  }
+  return result;
+}
+
+inline int Rename(const char* from, const char* to) {
+  if (diskFaults.failRename || (diskFaults.checkPermissions && !Writable(FolderOf(to)))) {
+    errno = diskFaults.failRename ? EIO : EACCES;
+    return -1;
+  }
+  return kSystemFileCalls.rename(from, to);
+}
+
+}  // namespace disk_faults
+
+// Puts the failing disk in for one test and the system's back after it.
+class FaultyDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    diskFaults = DiskFaults{};
+    diskFaults.checkPermissions = ::geteuid() == 0;
+    fileSystemCalls = kSystemFileCalls;
+    fileSystemCalls.open = disk_faults::Open;
+    fileSystemCalls.write = disk_faults::Write;
+    fileSystemCalls.fsync = disk_faults::Fsync;
+    fileSystemCalls.close = disk_faults::Close;
+    fileSystemCalls.rename = disk_faults::Rename;
+  }
+  void TearDown() override { fileSystemCalls = kSystemFileCalls; }
+};
