@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "tool_fixture.h"
+
+namespace {
+
+TEST(ToolCommandLine, HelpForTheToolAndForEachCommand) {
+  const auto folder = MakeRunFolder(false);
+  const ToolRun tool = RunTool(folder, {"--help"});
+  EXPECT_EQ(tool.exitCode, 0);
+  EXPECT_NE(tool.out.find("Usage: noterama-tool [OPTIONS] SUBCOMMAND"), std::string::npos) << tool.out;
+  for (const std::string command : {"info", "wav", "midi", "import", "roll"}) {
+    EXPECT_NE(tool.out.find("\n  " + command + " "), std::string::npos) << command;
+    const ToolRun help = RunTool(folder, {command, "--help"});
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_NE(help.out.find("Usage: noterama-tool " + command + " [OPTIONS] FILE"), std::string::npos)
+        << help.out;
+  }
+  for (const std::string command : {"midi", "import"}) {
+    const ToolRun help = RunTool(folder, {command, "--help"});
+    EXPECT_NE(help.out.find("tuned about a semitone above their names"), std::string::npos) << command;
+    EXPECT_NE(help.out.find("C1 sounds 139 Hz, MIDI note 49 (C#3)"), std::string::npos) << command;
+  }
+}
+
+TEST(ToolCommandLine, AMistakenCommandLineEndsWithExitCode2AndSaysWhy) {
+  const auto folder = MakeRunFolder(false);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{}, "A subcommand is required"},
+      {{"play", "tune.rec"}, "A subcommand is required"},
+      {{"wav", "tune.rec"}, "OUT is required"},
+      {{"wav", "tune.rec", "out.wav", "--speed", "0"}, "Value 0 not in range 1 to 11"},
+      {{"midi", "tune.rec", "out.mid", "--speed", "12"}, "Value 12 not in range 1 to 11"},
+      {{"roll", "tune.rec", "out.png", "--from", "one"}, "--from"},
+      {{"info", "tune.rec", "--backward"}, "--backward"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(folder, c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "platform/tone_generator.h"
+#include "shell/program_state.h"
+#include "tool/commands.h"
+#include "tool/playback_pc.h"
+#include "tool/recording_file.h"
+#include "tool_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kRateHz = 48000;
+
+struct Change {
+  double ms;
+  int hz;
+};
+
+std::vector<Change> ParseSpeakerLog(const std::string& log) {
+  std::vector<Change> changes;
+  std::istringstream lines(log);
+  Change change{};
+  while (lines >> change.ms >> change.hz) changes.push_back(change);
+  return changes;
+}
+
+// The program itself plays the file: started, the keys given, the file
+// loaded with F3 and played with F5, as a user would.
+std::vector<Change> ProgramPlays(const fs::path& folder, const std::string& setupKeys) {
+  const std::string script = "key Enter\nwait 300\n" + setupKeys +
+                             "key F3\nwait 200\ntype tune.rec\nkey Enter\nwait 300\n"
+                             "key F5\nwait 30000\nkey F1\nwait 500\n";
+  const RunResult result = RunHeadless(script, folder);
+  EXPECT_EQ(result.exitCode, 0);
+  return ParseSpeakerLog(result.speakerLog);
+}
+
+std::vector<float> ReadWav(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  EXPECT_EQ(info.samplerate, kRateHz);
+  EXPECT_EQ(info.channels, 1);
+  std::vector<float> samples(static_cast<std::size_t>(info.frames));
+  sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  return samples;
+}
+
+std::span<const float> Window(const std::vector<float>& samples, double fromMs, double toMs) {
+  const auto from = static_cast<std::size_t>(std::max(0.0, fromMs) * kRateHz / 1000);
+  const auto to = std::min(samples.size(), static_cast<std::size_t>(toMs * kRateHz / 1000));
+  return std::span(samples).subspan(from, to > from ? to - from : 0);
+}
+
+double Rms(std::span<const float> samples) {
+  double sum = 0;
+  for (float s : samples) sum += s * s;
+  return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+}
+
+// The strongest frequency within 5% of around, by a Hann-windowed DFT.
+double PeakHz(std::span<const float> samples, double around) {
+  double bestHz = 0;
+  double bestPower = -1;
+  for (double hz = around * 0.95; hz <= around * 1.05; hz += around * 0.0005) {
+    double re = 0;
+    double im = 0;
+    const double step = 2 * std::numbers::pi * hz / kRateHz;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / samples.size());
+      re += samples[i] * hann * std::cos(step * i);
+      im += samples[i] * hann * std::sin(step * i);
+    }
+    if (re * re + im * im > bestPower) {
+      bestPower = re * re + im * im;
+      bestHz = hz;
+    }
+  }
+  return bestHz;
+}
+
+// Checks a WAV render against the program's speaker log of the same
+// playback: each tone at its pitch for its whole length, silence between.
+void ExpectWavFollowsLog(const std::vector<float>& wav, const std::vector<Change>& log, const char* what) {
+  ASSERT_GE(log.size(), 2u) << what;
+  ASSERT_EQ(log.back().hz, 0) << what;
+  std::size_t onset = 0;
+  while (onset < wav.size() && std::abs(wav[onset]) < 0.02) ++onset;
+  // The first tone fades in over a millisecond; the threshold falls inside it.
+  const double shiftMs = onset * 1000 / kRateHz - log.front().ms - 0.1;
+  for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+    const double fromMs = log[i].ms + shiftMs;
+    const double toMs = log[i + 1].ms + shiftMs;
+    if (log[i].hz == 0) {
+      EXPECT_LT(Rms(Window(wav, fromMs + 8, toMs - 1)), 0.003) << what << ": rest from " << log[i].ms;
+      continue;
+    }
+    const auto tone = Window(wav, fromMs + 3, toMs - 3);
+    const double expectedHz = TimerPitchHz(static_cast<std::uint16_t>(log[i].hz));
+    EXPECT_GT(Rms(Window(wav, fromMs + 2, fromMs + 6)), 0.05)
+        << what << ": " << log[i].hz << " Hz starts late";
+    EXPECT_GT(Rms(Window(wav, toMs - 6, toMs - 2)), 0.05) << what << ": " << log[i].hz << " Hz ends early";
+    EXPECT_NEAR(PeakHz(tone, expectedHz) / expectedHz, 1.0, 0.002) << what << ": tone at " << log[i].ms;
+  }
+  const double endMs = log.back().ms + shiftMs;
+  EXPECT_LT(Rms(Window(wav, endMs + 2, endMs + 5)), Rms(Window(wav, endMs - 4, endMs - 1)) / 4) << what;
+  EXPECT_NEAR(wav.size() * 1000 / kRateHz, endMs + 5, 1.5)
+      << what << ": the render ends 5 ms after the playback";
+}
+
+const Bytes kTune = RecordingOf({{1, 10}, {0, 4}, {13, 8}, {36, 8}, {25, 9}, {0, 3}, {8, 12}});
+
+TEST(ToolWav, ARenderSoundsTheTonesAndLengthsOfTheProgramsOwnPlayback) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string keys;
+  } cases[] = {
+      {"forward at the start speed", {}, ""},
+      {"backward at speed 3",
+       {"--speed", "3", "--backward"},
+       "key ,\nwait 50\nkey ,\nwait 50\nkey ,\nwait 50\nkey d\nwait 50\n"},
+      {"forward at speed 11",
+       {"--speed", "11"},
+       "key .\nwait 50\nkey .\nwait 50\nkey .\nwait 50\nkey .\nwait 50\nkey .\nwait 50\n"},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = MakeRunFolder();
+    WriteBytes(folder / "tune.rec", kTune);
+    const std::vector<Change> log = ProgramPlays(folder, c.keys);
+    std::vector<std::string> args = {"wav", "tune.rec", "tune.wav"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolRun run = RunTool(folder, args);
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    ExpectWavFollowsLog(ReadWav(folder / "tune.wav"), log, c.name);
+  }
+}
+
+TEST(ToolWav, ThePlaybackOnTheToolsPcChangesTheSpeakerAsTheProgramDoes) {
+  const fs::path folder = MakeRunFolder();
+  WriteBytes(folder / "tune.rec", kTune);
+  const std::vector<Change> log = ProgramPlays(folder, "");
+  LoadRecording(folder / "tune.rec");
+  const SpeakerStream stream = CapturePlayback(6, true);
+  ASSERT_EQ(stream.changes.size(), log.size());
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(stream.changes[i].hz, log[i].hz) << i;
+    // The scripted PC also counts 10 us for every poll of the mouse and the keys.
+    EXPECT_NEAR(stream.changes[i].timeMs - stream.changes[0].timeMs, log[i].ms - log[0].ms, 2.0) << i;
+  }
+  EXPECT_DOUBLE_EQ(stream.changes[0].timeMs, 100) << "Play is held down 100 ms before the first step";
+  EXPECT_DOUBLE_EQ(stream.endMs, 100 + 54 * 23);
+}
+
+}  // namespace
