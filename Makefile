@@ -2,11 +2,14 @@
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
                 hershey-fonts-data console-setup-linux libsndfile1-dev libcli11-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils sox
+FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev
 
 JOBS := $(shell nproc)
 RUN_DIR := run
+FUZZ_SECONDS := 60
+FUZZERS := palette sprites recording script
 
-.PHONY: run test deps-run deps-test build-release build-test
+.PHONY: run test fuzz deps-run deps-test deps-fuzz build-release build-test build-fuzz
 
 run: build-release
 	mkdir -p $(RUN_DIR)
@@ -18,11 +21,23 @@ run: build-release
 test: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
+# Each fuzzer for FUZZ_SECONDS, from the seeds in fuzz/corpus and what earlier
+# runs found (build/fuzz/corpus); crashes go to build/fuzz/crashes.
+fuzz: build-fuzz
+	for f in $(FUZZERS); do \
+	  mkdir -p build/fuzz/corpus/$$f build/fuzz/crashes/$$f && \
+	  build/fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/crashes/$$f/ build/fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
+	done
+
 deps-run:
 	@./tools/install-packages $(RUN_PACKAGES)
 
 deps-test:
 	@./tools/install-packages $(TEST_PACKAGES)
+
+deps-fuzz:
+	@./tools/install-packages $(FUZZ_PACKAGES)
 
 build-release: deps-run
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
@@ -31,3 +46,7 @@ build-release: deps-run
 build-test: deps-test
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DNOTERAMA_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
+
+build-fuzz: deps-fuzz
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOTERAMA_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers

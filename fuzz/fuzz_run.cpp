@@ -1,0 +1,112 @@
+#include "fuzz_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/scripted_backend.h"
+#include "screen/main_screen.h"
+#include "screen/pointer.h"
+#include "shell/program_state.h"
+#include "shell/startup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDataFiles[] = {"noterama.pal", "pointer.spr", "finger.spr"};
+
+// Far beyond the longest playback, so that the clock never runs out while a
+// body drives the program; a key read with none waiting still ends the run.
+constexpr const char* kClockScript = "wait 1000000000\n";
+
+}  // namespace
+
+const fs::path& FuzzScratchFolder() {
+  static const fs::path folder = [] {
+    const fs::path dir = fs::temp_directory_path() / ("noterama-fuzz-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* name : kDataFiles) fs::copy_file(fs::path(NOTERAMA_DATA_DIR) / name, dir / name);
+    return dir;
+  }();
+  return folder;
+}
+
+void WriteScratchFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(FuzzScratchFolder() / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  FuzzCheck(static_cast<bool>(out), "the scratch folder takes a file");
+}
+
+void RestoreDataFile(const std::string& name) {
+  fs::copy_file(fs::path(NOTERAMA_DATA_DIR) / name, FuzzScratchFolder() / name,
+                fs::copy_options::overwrite_existing);
+}
+
+int RunOnScriptedPc(const std::function<void()>& body) {
+  std::istringstream script(kClockScript);
+  ScriptedOptions options;
+  options.shotFolder = FuzzScratchFolder();
+  ScriptedBackend backend(script, options);
+  SetBackend(&backend);
+  ResetMachine();
+  ClearProgramState();
+  const fs::path before = fs::current_path();
+  fs::current_path(FuzzScratchFolder());
+  int exitCode = -1;
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode;
+  }
+  fs::current_path(before);
+  return exitCode;
+}
+
+void StartInstrument() {
+  LoadSprites();
+  RecordingBuffer.bytes.fill(0);
+  state.recordingSaved = 1;
+  state.forward = 1;
+  state.directionStep = 1;
+  state.playPos = 1;
+  state.recordPos = 1;
+  state.resumeRecordPos = 1;
+  state.stepDelayMs = 23;
+  state.speedMarkX = 155;
+  state.speedSlot = 6;
+  RecordingBuffer[1] = EndMark;
+  InitGraphics();
+  state.mouseFunction = 0;
+  PollMouse();
+  state.mouseFunction = 3;
+  PollMouse();
+  state.prevMouseX = 0;
+  state.prevMouseY = 0;
+  DrawMainScreen();
+  TrackPointer();
+}
+
+void TypeKeys(std::string_view keys) {
+  for (char c : keys) PushKeyCode(static_cast<std::uint8_t>(c));
+}
+
+std::vector<std::uint8_t> ScreenWithoutPointer() {
+  TogglePointer();
+  const auto& pixels = TheMachine().pixels;
+  std::vector<std::uint8_t> copy(pixels.begin(), pixels.end());
+  TogglePointer();
+  return copy;
+}
+
+void FuzzCheck(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}

@@ -1,0 +1,60 @@
+// Every input kept for the fuzzers, the seeds of fuzz/corpus and the crashes
+// of fuzz/crashes, replayed through the fuzzers' own bodies.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../fuzz/fuzz_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Reader {
+  const char* name;
+  int (*body)(const std::uint8_t* data, std::size_t size);
+};
+
+constexpr Reader kReaders[] = {
+    {"palette", FuzzPaletteFile},
+    {"sprites", FuzzSpriteFiles},
+    {"recording", FuzzRecordingFile},
+    {"script", FuzzScript},
+};
+
+std::vector<fs::path> KeptInputs(const std::string& reader) {
+  std::vector<fs::path> inputs;
+  for (const char* kind : {"corpus", "crashes"}) {
+    const fs::path folder = fs::path(NOTERAMA_FUZZ_DIR) / kind / reader;
+    if (!fs::is_directory(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.is_regular_file()) inputs.push_back(entry.path());
+    }
+  }
+  return inputs;
+}
+
+class FuzzInputs : public ::testing::TestWithParam<Reader> {};
+
+TEST_P(FuzzInputs, EveryKeptInputPasses) {
+  const std::vector<fs::path> inputs = KeptInputs(GetParam().name);
+  ASSERT_FALSE(inputs.empty()) << "no seeds for " << GetParam().name;
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    std::ifstream in(input, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    // The bodies stop the run on a failed check, naming it.
+    GetParam().body(bytes.data(), bytes.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, FuzzInputs, ::testing::ValuesIn(kReaders),
+                         [](const ::testing::TestParamInfo<Reader>& info) { return info.param.name; });
+
+}  // namespace
