@@ -16,9 +16,9 @@
 #include "shell/program_state.h"
 #include "shell/startup.h"
 
-// Sprites loaded, the start values given, graphics entered, the mouse reset,
-// the main screen drawn and the pointer put at the mouse: everything RunProgram
-// and MainLoop do up to the first tick, without the notice.
+// Sprites loaded, the start values given, graphics entered, the mouse reset
+// and the main screen drawn: everything RunProgram and MainLoop do before the
+// first pass, without the notice.
 inline void StartInstrument() {
   LoadSprites();
   RecordingBuffer.bytes.fill(0);
@@ -41,6 +41,12 @@ inline void StartInstrument() {
   state.prevMouseX = 0;
   state.prevMouseY = 0;
   DrawMainScreen();
+}
+
+// As StartInstrument, and then the first pass's pointer update: the pointer
+// is on the screen from here, as in every idle pass.
+inline void StartInstrumentWithPointer() {
+  StartInstrument();
   TrackPointer();
 }
 
@@ -61,6 +67,10 @@ inline void SetMouse(int x, int y, int buttons) {
   state.mouseY = static_cast<std::int16_t>(y);
   state.mouseButtons = static_cast<std::int16_t>(buttons);
 }
+
+// The clock counts microseconds; lengths in milliseconds taken from it carry
+// rounding, so a lower bound allows this much.
+constexpr double kClockSlackMs = 0.001;
 
 using Pixels = std::vector<std::uint8_t>;
 

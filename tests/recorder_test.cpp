@@ -17,7 +17,7 @@ namespace {
 void InInstrument(const std::string& script, const std::function<void()>& test) {
   const auto dir = MakeRunFolder();
   const RunResult run = RunHeadless(script + "wait 2000000\n", dir, {}, [&] {
-    StartInstrument();
+    StartInstrumentWithPointer();
     test();
   });
   EXPECT_EQ(run.exitCode, 0);
@@ -62,7 +62,7 @@ TEST(Recorder, F8ThenF10WithNoButtonRecordsRests) {
     Tick(kNoButton);      // its 0: cell 7
     const double beforeStopMs = TheBackend().NowMs();
     Tick(kNoButton);  // 68: the end mark goes where cell 8 would have been
-    EXPECT_GE(TheBackend().NowMs() - beforeStopMs, 100) << "the Stop button's flash";
+    EXPECT_GE(TheBackend().NowMs() - beforeStopMs + kClockSlackMs, 100) << "the Stop button's flash";
     EXPECT_LT(TheBackend().NowMs() - beforeStopMs, 101) << "no 20 ms wait in the stopping tick";
     EXPECT_EQ(state.recording, 0);
     EXPECT_EQ(Cells(1, 9), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, EndMark, 0}));
@@ -106,7 +106,7 @@ TEST(Recorder, LeftClickOnRecordStartsWithARest) {
     EXPECT_EQ(state.recording, 1);
     EXPECT_EQ(state.recordPos, 2);
     EXPECT_EQ(RecordingBuffer[1], 0);
-    EXPECT_GE(TheBackend().NowMs() - startMs, 20) << "the tick's wait";
+    EXPECT_GE(TheBackend().NowMs() - startMs + kClockSlackMs, 20) << "the tick's wait";
     Tick({575, 125, 1});  // still held: recording goes on, nothing restarts
     Tick(kOnC1);
     EXPECT_EQ(state.recordPos, 4);
@@ -269,7 +269,7 @@ TEST(Recorder, StopButtonWhileIdleOnlyFlashes) {
       const double startMs = TheBackend().NowMs();
       SetMouse(510, 150, buttons);
       HandleStopButton();
-      EXPECT_GE(TheBackend().NowMs() - startMs, 100);
+      EXPECT_GE(TheBackend().NowMs() - startMs + kClockSlackMs, 100);
     }
     SetMouse(470, 125, 3);
     const double startMs = TheBackend().NowMs();

@@ -47,7 +47,7 @@ bool MarkDrawnAt(int x) {
 void RunInstrument(const std::function<void()>& test) {
   const auto dir = MakeRunFolder();
   const RunResult run = RunHeadless("wait 100000\n", dir, {}, [&] {
-    StartInstrument();
+    StartInstrumentWithPointer();
     test();
   });
   EXPECT_EQ(run.exitCode, 0);
