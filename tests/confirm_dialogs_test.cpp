@@ -253,7 +253,7 @@ InstrumentRun Instrument(const std::string& script, const fs::path& dir, bool un
     StartInstrument();
     if (unsaved) MakeUnsavedRecording();
     result.recording = RecordingBytes();
-    result.mainScreen = ScreenNow();
+    result.mainScreen = ScreenWithoutPointer();
     RunInstrument();
     result.endScreen = ScreenNow();
   });
@@ -286,7 +286,7 @@ TEST(QuitButton, NoStaysAndLeavesTheScreenAsItWas) {
   const char* script = "mouse 47 125 left\nwait 5\nmouse 600 400 none\nkey n\nwait 300\n";
   const RunResult run = RunScript(script, MakeRunFolder(), [&] {
     StartInstrument();
-    before = ScreenNow();
+    before = ScreenWithoutPointer();
     while (TheBackend().NowMs() < 250) Pass();
     after = ScreenWithoutPointer();
   });
@@ -366,6 +366,31 @@ TEST(CloseButton, AtTheNoticeEndsAsEscDoes) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(TheMachine().graphicsEntered);
   EXPECT_FALSE(TheMachine().graphicsShown);
+}
+
+// --- The whole program ------------------------------------------------------
+
+TEST(WholeProgram, RecordThenCloseTheWindowSaveOnTheWayOutAndLoadItBack) {
+  const fs::path dir = MakeRunFolder();
+  const RunResult first = RunHeadless(
+      "key Enter\nwait 10\nkey F8\nwait 10\nmouse 30 400 left\nwait 200\nmouse 30 400 none\nwait 100\n"
+      "key F10\nwait 50\nclose\nwait 50\nkey y\nwait 50\nkey y\ntype take1\nkey Enter\nwait 50\n",
+      dir);
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_FALSE(TheMachine().graphicsShown);
+  const Bytes take = ReadBytes(dir / "take1");
+  ASSERT_EQ(take.size(), 30000u);
+  const std::size_t end = take.find(static_cast<char>(EndMark));
+  ASSERT_NE(end, Bytes::npos);
+  EXPECT_GT(end, 10u);
+  EXPECT_NE(take.substr(0, end).find_first_not_of('\0'), Bytes::npos);  // a key was held
+
+  const RunResult second = RunHeadless(
+      "key Enter\nwait 10\nkey F3\nwait 10\ntype take1\nkey Enter\nwait 50\nkey F1\nwait 50\n", dir);
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(SameBytes(RecordingBytes(), take));
+  EXPECT_EQ(state.recordPos, static_cast<std::int16_t>(end + 1));
+  EXPECT_EQ(state.recordingSaved, 1);
 }
 
 }  // namespace
