@@ -42,10 +42,16 @@ AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
   fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) throw ToolError(Failure("cannot write in the folder of", target_));
   tempPath_ = name.data();
-  // mkostemp makes the file private; a finished file gets the usual rights.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd_, 0666 & ~mask);
+  // mkostemp makes the file private: a replaced file keeps its rights, a new
+  // one gets the usual.
+  struct stat old {};
+  if (stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    fchmod(fd_, old.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
 }
 
 AtomicFile::~AtomicFile() {

@@ -27,11 +27,20 @@ class PlaybackBackend final : public Backend {
   std::vector<SpeakerChange> changes_;
 };
 
+// The backend that pc.h's operations use while one is alive.
+class BackendInUse {
+ public:
+  explicit BackendInUse(Backend& backend) { SetBackend(&backend); }
+  ~BackendInUse() { SetBackend(nullptr); }
+  BackendInUse(const BackendInUse&) = delete;
+  BackendInUse& operator=(const BackendInUse&) = delete;
+};
+
 // Runs body on a freshly started PC with the program's state at rest and the
 // RecordingBuffer as it stands.
 template <typename Body>
 void OnPlaybackPc(PlaybackBackend& backend, Body body) {
-  SetBackend(&backend);
+  const BackendInUse inUse(backend);
   ResetMachine();
   state = ProgramState{};
   try {
@@ -43,10 +52,8 @@ void OnPlaybackPc(PlaybackBackend& backend, Body body) {
     state.mouseFunction = 3;
     body();
   } catch (const ProgramEnd& end) {
-    SetBackend(nullptr);
     throw ToolError("the playback ended the program with exit code " + std::to_string(end.exitCode));
   }
-  SetBackend(nullptr);
 }
 
 }  // namespace

@@ -7,13 +7,12 @@
 
 #include "shell/program_state.h"
 #include "tool/atomic_file.h"
+#include "tool/key_notes.h"
 #include "tool/tool_error.h"
 
 namespace {
 
-constexpr int kLastKey = 36;
-
-bool IsNoteCode(std::uint8_t value) { return value <= kLastKey || value == EndMark; }
+bool IsNoteCode(std::uint8_t value) { return value <= kKeyCount || value == EndMark; }
 
 std::string Bytes(std::uintmax_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 

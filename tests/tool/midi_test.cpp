@@ -305,6 +305,16 @@ TEST(ToolMidi, WritesTheRecordingWholeOrNotAtAll) {
   EXPECT_EQ(run.err.rfind("noterama-tool: cannot write in the folder of no such folder/out.rec: ", 0), 0u)
       << run.err;
   EXPECT_EQ(FolderNames(folder.path), std::vector<std::string>{"in.mid"});
+
+  WriteBytes(folder.path / "old.rec", RecordingOf({{7, 3}}));
+  fs::permissions(folder.path / "old.rec",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const ToolRun replaced = RunTool(folder.path, {"import", "in.mid", "old.rec"});
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(Cells(ReadBytes(folder.path / "old.rec")), (std::vector<int>{12, EndMark}));
+  EXPECT_EQ(fs::status(folder.path / "old.rec").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(FolderNames(folder.path), (std::vector<std::string>{"in.mid", "old.rec"}));
 }
 
 }  // namespace
