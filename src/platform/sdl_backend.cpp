@@ -149,6 +149,9 @@ struct SdlBackend::Impl {
   double lastShownMs = -1e9;
   double refreshMs = 1000.0 / kFallbackRefreshHz;
 
+  int windowedWidth = 0;  // the window's size before fullscreen
+  int windowedHeight = 0;
+
   MouseReading mouse;
   bool textFromKeyTaken = false;  // the key just pressed was taken as a PC key
 
@@ -178,6 +181,7 @@ struct SdlBackend::Impl {
   void Handle(const SDL_Event& event);
   void HandleKey(const SDL_KeyboardEvent& key);
   void HandleText(const char* utf8);
+  void ToggleFullscreen();
   void MoveMouse(int windowX, int windowY);
   bool ScreenDue() const;
   void ShowIfDue();
@@ -187,6 +191,12 @@ struct SdlBackend::Impl {
 
 void SdlBackend::Impl::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  // SDL falls back on drivers that draw into memory only: no display for the user.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
+  }
   SDL_Rect usable;
   int scale = 1;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kScreenWidth &&
@@ -325,16 +335,24 @@ void SdlBackend::Impl::HandleKey(const SDL_KeyboardEvent& key) {
   const bool alt = (keysym.mod & KMOD_ALT) && !(keysym.mod & KMOD_CTRL);
   if (alt && (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER)) {
     // The window's own key: fullscreen on and off, never the program's.
-    if (!key.repeat) {
-      const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
+    if (!key.repeat) ToggleFullscreen();
     textFromKeyTaken = true;
     return;
   }
   if (const std::optional<PcKey> pc = PcKeyFor(keysym)) {
     Push(*pc);
     textFromKeyTaken = true;
+  }
+}
+
+void SdlBackend::Impl::ToggleFullscreen() {
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(window, 0);
+    // Without a window manager that keeps it, the window would stay screen-sized.
+    SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+  } else {
+    SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 }
 

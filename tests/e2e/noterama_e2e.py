@@ -1,20 +1,29 @@
 #!/usr/bin/env python3
-"""The real noterama in a window on a fresh X server, driven like a user.
+"""The real noterama, driven like a user.
 
 usage: noterama_e2e.py NOTERAMA DATA_DIR LSAN_SUPPRESSIONS
 
-Starts Xvfb on a free display, runs noterama with SDL's disk audio driver,
-looks at the notice, goes on to the main screen, plays two keys with the
-mouse, leaves with F1 and checks the exit code, the pictures and the pitch of
-what was heard.
+In a window: starts Xvfb on a free display, runs noterama with SDL's disk
+audio driver, looks at the notice, goes on to the main screen, plays two keys
+with the mouse, leaves with F1 and checks the exit code, the pictures and the
+pitch of what was heard.
+
+Without a display: runs it on a terminal of its own, where the notice shows,
+keys are read raw, graphics cannot be entered (exit code 1), Ctrl+C ends it at
+once, and the terminal is put back as it was.
 """
 
+import fcntl
 import os
+import pty
+import select
+import signal
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 RATE_HZ = 48000
@@ -126,21 +135,18 @@ def tones(samples):
     return result
 
 
-def main():
-    if len(sys.argv) != 4:
-        fail(__doc__)
-    noterama, data_dir, suppressions = (os.path.abspath(a) for a in sys.argv[1:])
-    folder = tempfile.mkdtemp(prefix="noterama-e2e-")
-    for name in ("noterama.pal", "pointer.spr", "finger.spr"):
-        shutil.copy(os.path.join(data_dir, name), folder)
+def program_environment(base, folder, suppressions):
+    return dict(base, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(folder, "speaker.raw"),
+                LSAN_OPTIONS="suppressions=" + suppressions, ASAN_OPTIONS="fast_unwind_on_malloc=0")
+
+
+def run_in_window(noterama, folder, suppressions):
     audio_path = os.path.join(folder, "speaker.raw")
     server, display = start_x_server()
     program = None
     try:
         env = dict(os.environ, DISPLAY=display)
-        program_env = dict(env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_path,
-                           LSAN_OPTIONS="suppressions=" + suppressions,
-                           ASAN_OPTIONS="fast_unwind_on_malloc=0")
+        program_env = program_environment(env, folder, suppressions)
         output = open(os.path.join(folder, "stdout.txt"), "w")
         program = subprocess.Popen([noterama], cwd=folder, env=program_env, stdout=output,
                                    stdin=subprocess.DEVNULL)
@@ -160,19 +166,36 @@ def main():
         if notice.count(GREY, 0, 144, 53 * 16, 176) == 0 or notice.count(GREY, 53 * 16, 144, 1280, 176) != 0:
             fail("the notice's first line is not where the text screen puts it")
 
+        # Alt+Enter is the window's: the notice must not take it as "any other key".
+        xdotool(env, "key", "alt+Return")
+        xdotool(env, "key", "alt+Return")
+        time.sleep(1)
+        if not notice_shown(screenshot(env, window, folder, "notice-after-alt-enter")):
+            fail("Alt+Enter reached the program")
+
         xdotool(env, "key", "a")
         # The main screen: a white key's face is bright, the window has no bars.
         def keys_shown(p):
             return sum(p.rows[2 * 400][2 * 30]) > 600 and p.rows[940][10] != (0, 0, 0)
         wait_for_picture(env, window, folder, "main", keys_shown)
 
-        for x, y in ((30, 400), (600, 400)):  # C of octave 1, B of octave 3
-            xdotool(env, "mousemove", "--window", window, str(2 * x + 1), str(2 * y + 1))
+        def press(x, y):
+            xdotool(env, "mousemove", "--window", window, str(x), str(y))
             time.sleep(0.2)
             xdotool(env, "mousedown", "1")
             time.sleep(0.5)
             xdotool(env, "mouseup", "1")
             time.sleep(0.3)
+
+        press(2 * 30 + 1, 2 * 400 + 1)  # C of octave 1
+        # A wider window: the picture at 1.25 times, 100-pixel bars at the sides,
+        # and the mouse mapped through that scale.
+        xdotool(env, "windowsize", window, "1000", "600")
+        def resized(p):
+            return p.width == 1000 and p.all_black(0, 0, 100, 600) and p.all_black(900, 0, 1000, 600) \
+                and sum(p.rows[500][100 + 37]) > 600
+        wait_for_picture(env, window, folder, "resized", resized)
+        press(100 + 750 + 1, 500 + 1)  # B of octave 3 at (600, 400)
 
         xdotool(env, "key", "F1")
         code = program.wait(timeout=WAIT_S)
@@ -191,14 +214,78 @@ def main():
                 fail("a tone of %.2f Hz where %.2f Hz belongs" % (pitch, expected))
             if not 0.3 < length < 2.0 or not 0.2 < peak < 0.5:
                 fail("a tone of %.2f s at a peak of %.2f" % (length, peak))
-        print("ok")
-        shutil.rmtree(folder)
     finally:
         if program is not None:
             program.kill()
             program.wait()
         server.terminate()
         server.wait()
+
+
+def run_on_terminal(noterama, folder, suppressions, typed):
+    """Runs noterama with a new terminal as its only screen and keyboard;
+    returns its exit status and what it wrote there."""
+    master, terminal = pty.openpty()
+    before = termios.tcgetattr(terminal)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+    def own_terminal():
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    program = subprocess.Popen([noterama], cwd=folder, env=program_environment(env, folder, suppressions),
+                               stdin=terminal, stdout=terminal, preexec_fn=own_terminal)
+    shown = b""
+    try:
+        deadline = time.monotonic() + WAIT_S
+        while b"any other key to continue." not in shown:
+            if time.monotonic() > deadline:
+                fail("no notice on the terminal: %r" % shown)
+            if select.select([master], [], [], 0.2)[0]:
+                shown += os.read(master, 4096)
+        attributes = termios.tcgetattr(terminal)
+        if attributes[3] & (termios.ICANON | termios.ECHO):
+            fail("the terminal is not in raw mode while the program reads keys")
+        os.write(master, typed)
+        status = program.wait(timeout=WAIT_S)
+        program = None
+        while select.select([master], [], [], 0.2)[0]:
+            shown += os.read(master, 4096)
+        if termios.tcgetattr(terminal) != before:
+            fail("the terminal was not put back")
+        return status, shown.decode(errors="replace")
+    finally:
+        if program is not None:
+            program.kill()
+            program.wait()
+        os.close(master)
+        os.close(terminal)
+
+
+def main():
+    if len(sys.argv) != 4:
+        fail(__doc__)
+    noterama, data_dir, suppressions = (os.path.abspath(a) for a in sys.argv[1:])
+    folder = tempfile.mkdtemp(prefix="noterama-e2e-")
+    for name in ("noterama.pal", "pointer.spr", "finger.spr"):
+        shutil.copy(os.path.join(data_dir, name), folder)
+
+    run_in_window(noterama, folder, suppressions)
+
+    status, shown = run_on_terminal(noterama, folder, suppressions, b"x")
+    if status != 1 or "BGI Error: Graphics not initialized (use InitGraph)" not in shown:
+        fail("without a display: exit status %d after %r" % (status, shown))
+    status, shown = run_on_terminal(noterama, folder, suppressions, b"\x1bOP")  # F1
+    if status != 1:
+        fail("without a display, F1 at the notice: exit status %d" % status)
+    status, _ = run_on_terminal(noterama, folder, suppressions, b"\x03")
+    if status != -signal.SIGINT:
+        fail("Ctrl+C on the terminal: exit status %d" % status)
+    status, _ = run_on_terminal(noterama, folder, suppressions, b"\x1b")
+    if status != 0:
+        fail("Esc at the notice on the terminal: exit status %d" % status)
+    print("ok")
+    shutil.rmtree(folder)
 
 
 if __name__ == "__main__":
