@@ -172,7 +172,9 @@ TEST(LoadRecording, FilesOfEveryLength) {
       EXPECT_EQ(state.resumeRecordPos, 400);
       EXPECT_TRUE(TheMachine().keys.empty());
     }
-    if (c.fileExists) EXPECT_TRUE(SameBytes(ReadBytes(dir / "song"), c.file));
+    if (c.fileExists) {
+      EXPECT_TRUE(SameBytes(ReadBytes(dir / "song"), c.file));
+    }
   }
 }
 
