@@ -75,6 +75,17 @@ TEST(HelpPanel, F1ClosingItEndsTheProgram) {
   EXPECT_FALSE(TheMachine().graphicsShown);
 }
 
+TEST(HelpPanel, F2DuringARecordingOpensItWhenTheRecordingEnds) {
+  RunFromNotice("wait 20\nkey F8\nwait 100\nkey F2\nwait 200\n");
+  EXPECT_EQ(state.recording, 1);
+  EXPECT_EQ(state.helpRequested, 1);
+  EXPECT_EQ(Pixel(300, 440), 9);  // no page below the keyboard
+
+  RunFromNotice("wait 20\nkey F8\nwait 100\nkey F2\nwait 200\nkey F10\nwait 200\n");
+  EXPECT_EQ(state.recording, 0);
+  ExpectPanelShown();
+}
+
 TEST(HelpPanel, ARightClickClosesItAndActsOnNothingUnderIt) {
   const Outcome idle = RunFromNotice("mouse 300 200\nwait 200\n");
   // The click lands on a key of the keyboard under the panel.
