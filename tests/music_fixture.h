@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/main_screen.h"
@@ -54,11 +53,6 @@ inline void StartInstrumentWithPointer() {
 inline void Pass() {
   TrackPointer();
   MainTick();
-}
-
-// Passes of the main loop until the virtual clock reaches timeMs.
-inline void PassUntil(double timeMs) {
-  while (TheBackend().NowMs() < timeMs) Pass();
 }
 
 // Sets the mouse as this tick sees it, as though the last poll had read it.

@@ -11,6 +11,7 @@
 #include "headless_run.h"
 #include "music/player.h"
 #include "music_fixture.h"
+#include "platform/backend.h"
 
 namespace {
 
