@@ -29,6 +29,7 @@ void DrawAnswerButtonsRaised() {
     Line(b->x1, b->y1, b->x1, b->y2);
     Line(b->x1, b->y1, b->x2, b->y1);
   }
+  SetColor(0);
 }
 
 void AnswerByKey(Answer yes, Answer no) {
