@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -83,10 +84,10 @@ std::optional<PcKey> PcKeyFor(const SDL_Keysym& keysym) {
   const bool shift = keysym.mod & KMOD_SHIFT;
   if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
     const int n = keysym.sym - SDLK_F1 + 1;
-    if (ctrl) return KeyFromName("Ctrl+F" + std::to_string(n));
-    if (alt) return KeyFromName("Alt+F" + std::to_string(n));
-    if (shift) return PcKey{true, static_cast<std::uint8_t>(kShiftF1 + n - 1)};
-    return KeyFromName("F" + std::to_string(n));
+    if (shift && !ctrl && !alt) return PcKey{true, static_cast<std::uint8_t>(kShiftF1 + n - 1)};
+    char name[16];
+    std::snprintf(name, sizeof name, "%sF%d", ctrl ? "Ctrl+" : alt ? "Alt+" : "", n);
+    return KeyFromName(name);
   }
   // Ctrl goes by the letter the layout shows; Alt by the key's place, as the
   // PC's scan codes did.
