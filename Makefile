@@ -7,7 +7,7 @@ FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev
 JOBS := $(shell nproc)
 RUN_DIR := run
 FUZZ_SECONDS := 60
-FUZZERS := palette sprites recording script
+FUZZERS := palette sprites recording script midi
 
 .PHONY: run test fuzz deps-run deps-test deps-fuzz build-release build-test build-fuzz
 

@@ -47,3 +47,4 @@ int FuzzPaletteFile(const std::uint8_t* data, std::size_t size);
 int FuzzSpriteFiles(const std::uint8_t* data, std::size_t size);
 int FuzzRecordingFile(const std::uint8_t* data, std::size_t size);
 int FuzzScript(const std::uint8_t* data, std::size_t size);
+int FuzzMidiFile(const std::uint8_t* data, std::size_t size);

@@ -25,6 +25,7 @@ constexpr Reader kReaders[] = {
     {"sprites", FuzzSpriteFiles},
     {"recording", FuzzRecordingFile},
     {"script", FuzzScript},
+    {"midi", FuzzMidiFile},
 };
 
 std::vector<fs::path> KeptInputs(const std::string& reader) {
