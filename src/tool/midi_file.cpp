@@ -123,11 +123,10 @@ void ReadTrack(ByteReader track, const std::string& name, Contents& contents) {
   std::uint64_t tick = 0;
   std::uint8_t runningStatus = 0;
   std::map<std::pair<int, int>, std::uint64_t> soundingSince;  // (channel, note) -> tick
-  std::vector<TickNote> notes;
   const auto release = [&](int channel, int note) {
     const auto found = soundingSince.find({channel, note});
     if (found == soundingSince.end()) return;
-    if (tick > found->second) notes.push_back({found->second, tick, note});
+    if (tick > found->second) contents.notes.push_back({found->second, tick, note});
     soundingSince.erase(found);
   };
   while (!track.AtEnd()) {
@@ -179,9 +178,8 @@ void ReadTrack(ByteReader track, const std::string& name, Contents& contents) {
   }
   // Notes still held when the track ends last to its end.
   for (const auto& [key, since] : soundingSince) {
-    if (tick > since) notes.push_back({since, tick, key.second});
+    if (tick > since) contents.notes.push_back({since, tick, key.second});
   }
-  contents.notes.insert(contents.notes.end(), notes.begin(), notes.end());
   contents.endTick = std::max(contents.endTick, tick);
 }
 

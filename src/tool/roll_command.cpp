@@ -73,6 +73,7 @@ class Picture {
   }
 
   int Width() const { return width_; }
+  int Height() const { return height_; }
   const std::vector<std::uint32_t>& Rgb() const { return rgb_; }
 
  private:
@@ -160,8 +161,7 @@ void DrawRoll(const std::filesystem::path& recording, const std::filesystem::pat
     picture.Fill(rollRight + 1, kRollTop, rollRight + 1, kRollTop + kRollHeightPx - 1, kEndMarkLine);
 
   AtomicFile target(png);
-  if (!WritePng(target.TempPath().string(), picture.Width(), kRollTop + kRollHeightPx + kMarginPx,
-                picture.Rgb())) {
+  if (!WritePng(target.TempPath().string(), picture.Width(), picture.Height(), picture.Rgb())) {
     throw ToolError("cannot write " + png.string());
   }
   target.Commit();
