@@ -21,6 +21,10 @@ namespace {
 
 constexpr const char* kDataFiles[] = {"noterama.pal", "pointer.spr", "finger.spr"};
 
+constexpr std::size_t kHelpBackdropTopBytes = 61466;
+constexpr std::size_t kHelpBackdropMiddleBytes = 61466;
+constexpr std::size_t kHelpBackdropBottomBytes = 63150;
+
 // Far beyond the longest playback, so that the clock never runs out while a
 // body drives the program; a key read with none waiting still ends the run.
 constexpr const char* kClockScript = "wait 1000000000\n";
@@ -82,6 +86,9 @@ void StartInstrument() {
   state.speedMarkX = 155;
   state.speedSlot = 6;
   RecordingBuffer[1] = EndMark;
+  state.helpBackdropTop.assign(kHelpBackdropTopBytes, 0);
+  state.helpBackdropMiddle.assign(kHelpBackdropMiddleBytes, 0);
+  state.helpBackdropBottom.assign(kHelpBackdropBottomBytes, 0);
   InitGraphics();
   state.mouseFunction = 0;
   PollMouse();

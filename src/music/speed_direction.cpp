@@ -115,7 +115,13 @@ void SetDirectionForward() {
   TogglePointer();
   state.forward = 1;
   SetTextStyle(TriplexFont, HorizDir, 5);
-  ButtonDown(CommandButtons[ForwardButton]);
+  const ScreenButton& fwd = CommandButtons[ForwardButton];
+  ButtonDown(fwd);
+  // Its light edges last, as the main screen draws them, so that they keep
+  // their corners and the look is the one of the start.
+  SetColor(15);
+  Line(fwd.x1, fwd.y2, fwd.x2, fwd.y2);
+  Line(fwd.x2, fwd.y2, fwd.x2, fwd.y1);
   ButtonUp(CommandButtons[BackwardButton]);
   SetColor(0);  // as the backward case leaves it
   TogglePointer();

@@ -1,0 +1,59 @@
+// Every look of the main screen comes back pixel for pixel when the state
+// that drew it comes back: the direction buttons, the speed mark and Record.
+#include <gtest/gtest.h>
+
+#include "../fuzz/fuzz_run.h"
+#include "headless_run.h"
+#include "music/speed_direction.h"
+#include "platform/pc.h"
+#include "screen/main_screen.h"
+#include "shell/program_state.h"
+
+namespace {
+
+using Screen = std::vector<std::uint8_t>;
+
+struct RoundTrip {
+  const char* name;
+  void (*there)();
+  void (*back)();
+};
+
+void ToRecordPressed() {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  ButtonDown(CommandButtons[RecordButton]);
+}
+
+void ToRecordRaised() {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  ButtonUp(CommandButtons[RecordButton]);
+}
+
+const RoundTrip kRoundTrips[] = {
+    {"direction", SetDirectionBackward, SetDirectionForward},
+    {"slowest speed", [] { SelectSpeedSlot(1); }, [] { SelectSpeedSlot(6); }},
+    {"slot 8", [] { SelectSpeedSlot(8); }, [] { SelectSpeedSlot(6); }},
+    {"fastest speed", [] { SelectSpeedSlot(11); }, [] { SelectSpeedSlot(6); }},
+    {"record", ToRecordPressed, ToRecordRaised},
+};
+
+TEST(StateLooks, EveryRoundTripGivesBackTheStartScreen) {
+  for (const RoundTrip& trip : kRoundTrips) {
+    SCOPED_TRACE(trip.name);
+    Screen start, back;
+    const RunResult run = RunHeadless("wait 100000\n", MakeRunFolder(), {}, [&] {
+      StartInstrument();
+      start = ScreenWithoutPointer();
+      trip.there();
+      trip.back();
+      back = ScreenWithoutPointer();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(start.size(), back.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < start.size(); ++i) differing += start[i] != back[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+}  // namespace
