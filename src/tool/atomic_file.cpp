@@ -36,7 +36,11 @@ void FlushFolder(const fs::path& folder) {
 }  // namespace
 
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
-  const std::string pattern = (FolderOf(target_) / ("." + target_.filename().string() + ".XXXXXX")).string();
+  // A hidden name, so that a half-written file never passes for a finished one.
+  std::string hidden = target_.filename().string();
+  hidden.insert(0, 1, '.');
+  hidden += ".XXXXXX";
+  const std::string pattern = (FolderOf(target_) / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   fd_ = mkostemp(name.data(), O_CLOEXEC);

@@ -69,8 +69,9 @@ void ShowInfo(const std::filesystem::path& recording, std::ostream& out) {
   for (int code = 1; code <= kKeyCount; ++code) {
     if (stepsOfKey[code] == 0) continue;
     ++keysUsed;
-    names += " " + KeyName(code);
+    names += ' ';
+    names += KeyName(code);
   }
-  out << "keys used: " << keysUsed << " of " << kKeyCount << (keysUsed > 0 ? ":" + names : "") << "\n";
+  out << "keys used: " << keysUsed << " of " << kKeyCount << (keysUsed > 0 ? ":" : "") << names << "\n";
   out << "rests: " << rests << " of " << playedSteps << (playedSteps == 1 ? " step" : " steps") << "\n";
 }
