@@ -27,6 +27,7 @@ constexpr double kFallbackRefreshHz = 60;
 // Polls in a row that found nothing new before the loop may wait for an event.
 constexpr int kIdlePollsBeforeWait = 100;
 constexpr int kIdleWaitMs = 100;
+constexpr int kPollsBeforeShowing = 8;  // a few ticks
 // Bit 1 left, bit 2 right, as the mouse driver reports them.
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
@@ -157,6 +158,7 @@ struct SdlBackend::Impl {
   bool textFromKeyTaken = false;  // the key just pressed was taken as a PC key
 
   int idlePolls = 0;
+  int pollsSinceInput = 0;
   bool delayedSincePoll = false;
   std::uint64_t versionAtPoll = 0;
 
@@ -473,16 +475,23 @@ void SdlBackend::Delay(std::uint16_t ms) {
 void SdlBackend::Poll() {
   Impl& s = *impl_;
   const bool any = s.TakeEvents();
-  s.ShowIfDue();
+  s.pollsSinceInput = any ? 0 : s.pollsSinceInput + 1;
+  // New input first reaches the program's tick, and its tone the speaker;
+  // the screen is shown a few polls later.
+  if (s.pollsSinceInput >= kPollsBeforeShowing) s.ShowIfDue();
   const std::uint64_t version = TheMachine().screenVersion;
   if (any || s.delayedSincePoll || version != s.versionAtPoll) {
     s.idlePolls = 0;
   } else if (++s.idlePolls >= kIdlePollsBeforeWait) {
     // Nothing happens without an event: an idle loop sleeps until one comes,
     // then runs awake again until the program has taken it in.
-    if (s.WaitForEvent(kIdleWaitMs)) s.idlePolls = 0;
-    s.TakeEvents();
-    s.ShowIfDue();
+    if (s.WaitForEvent(kIdleWaitMs)) {
+      s.TakeEvents();
+      s.idlePolls = 0;
+      s.pollsSinceInput = 0;
+    } else {
+      s.ShowIfDue();
+    }
   }
   s.delayedSincePoll = false;
   s.versionAtPoll = version;
