@@ -195,7 +195,32 @@ def run_in_window(noterama, folder, suppressions):
             return p.width == 1000 and p.all_black(0, 0, 100, 600) and p.all_black(900, 0, 1000, 600) \
                 and sum(p.rows[500][100 + 37]) > 600
         wait_for_picture(env, window, folder, "resized", resized)
-        press(100 + 750 + 1, 500 + 1)  # B of octave 3 at (600, 400)
+        c1, b3 = (100 + 37 + 1, 500 + 1), (100 + 750 + 1, 500 + 1)  # (30, 400) and (600, 400)
+        press(*b3)
+
+        # No tone may stick: a button released outside the window, or held while
+        # the window loses the focus, reads as released.
+        xdotool(env, "mousemove", "--window", window, *map(str, c1))
+        time.sleep(0.2)
+        xdotool(env, "mousedown", "1")
+        time.sleep(0.4)
+        xdotool(env, "mousemove", "5", "5")  # outside, on the bare screen
+        time.sleep(0.2)
+        xdotool(env, "mouseup", "1")
+        time.sleep(0.2)
+        xdotool(env, "mousemove", "--window", window, *map(str, c1))
+        time.sleep(0.5)
+        xdotool(env, "mousemove", "--window", window, *map(str, b3))
+        time.sleep(0.2)
+        xdotool(env, "mousedown", "1")
+        time.sleep(0.4)
+        root = subprocess.run(["xwininfo", "-root"], env=env, capture_output=True, text=True, timeout=WAIT_S).stdout
+        xdotool(env, "windowfocus", root.split("Window id: ")[1].split()[0])
+        time.sleep(0.8)
+        xdotool(env, "windowfocus", window)
+        time.sleep(0.4)
+        xdotool(env, "mouseup", "1")
+        time.sleep(0.3)
 
         xdotool(env, "key", "F1")
         code = program.wait(timeout=WAIT_S)
@@ -207,13 +232,16 @@ def run_in_window(noterama, folder, suppressions):
         samples = struct.unpack("<%df" % (len(data) // 4), data)
         heard = tones(samples)
         print("heard: " + ", ".join("%.2f Hz for %.2f s, peak %.2f" % (p, n, k) for _, n, p, k in heard))
-        if len(heard) != 2:
-            fail("%d tones heard, not 2" % len(heard))
-        for (_, length, pitch, peak), expected in zip(heard, (139.0, 1052.18)):
-            if abs(pitch - expected) > expected * 0.005:
-                fail("a tone of %.2f Hz where %.2f Hz belongs" % (pitch, expected))
-            if not 0.3 < length < 2.0 or not 0.2 < peak < 0.5:
-                fail("a tone of %.2f s at a peak of %.2f" % (length, peak))
+        # Held 0.5 s, 0.5 s, then 0.4 s until the pointer left, 0.4 s until the
+        # focus went; a tone that stuck would last 1.6 s.
+        expected = ((139.0, 1.5), (1052.18, 1.5), (139.0, 1.0), (1052.18, 1.0))
+        if len(heard) != len(expected):
+            fail("%d tones heard, not %d" % (len(heard), len(expected)))
+        for (_, length, pitch, peak), (hz, longest) in zip(heard, expected):
+            if abs(pitch - hz) > hz * 0.005:
+                fail("a tone of %.2f Hz where %.2f Hz belongs" % (pitch, hz))
+            if not 0.3 < length < longest or not 0.2 < peak < 0.5:
+                fail("a tone of %.2f Hz for %.2f s at a peak of %.2f" % (pitch, length, peak))
     finally:
         if program is not None:
             program.kill()
