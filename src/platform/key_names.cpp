@@ -50,8 +50,9 @@ int FunctionKeyNumber(std::string_view name) {
   for (char c : name.substr(1)) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
     n = n * 10 + (c - '0');
+    if (n > 10) return 0;  // before a long run of digits overflows
   }
-  return n >= 1 && n <= 10 ? n : 0;
+  return n >= 1 ? n : 0;
 }
 
 }  // namespace
