@@ -11,6 +11,9 @@
 namespace {
 
 constexpr std::int64_t kPollUs = 10;
+// Far beyond any run, and far enough from the clock's limit that the program
+// can go on past the script's end without the clock overflowing.
+constexpr std::int64_t kLongestScriptUs = std::int64_t{1} << 62;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -109,6 +112,8 @@ bool ScriptedBackend::ReadNextLine() {
     if (command == "wait") {
       const auto ms = ParseNumber(argument);
       if (!ms || *ms < 0) Fail(lineNumber_, "wait needs a number of milliseconds");
+      if (*ms > (kLongestScriptUs - scriptTimeUs_) / 1000)
+        Fail(lineNumber_, "the waits add up to too long a time");
       scriptTimeUs_ += *ms * 1000;
       continue;
     }
