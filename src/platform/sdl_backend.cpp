@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/tone_generator.h"
+#include "platform/trace_log.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ struct SdlBackend::Impl {
   std::mutex speakerMutex;
   std::vector<SpeakerChange> queued;  // guarded by speakerMutex
   double lastSpeakerChangeMs = -1e9;
+  TraceLog trace;
   std::optional<ToneGenerator> tone;          // the audio thread's
   std::vector<SpeakerChange> rendering;       // the audio thread's
   std::vector<ToneChange> renderingAtFrames;  // the audio thread's
@@ -261,6 +263,7 @@ void SdlBackend::Impl::RenderAudio(float* out, std::size_t frames) {
     renderingAtFrames.push_back({static_cast<std::size_t>(std::clamp(frame, 0.0, last)), change.hz});
   }
   tone->Render({out, frames}, renderingAtFrames);
+  for (const ToneChange& change : renderingAtFrames) trace.Note("tone-out", change.hz);
 }
 
 bool SdlBackend::Impl::TakeEvents() {
@@ -322,6 +325,7 @@ void SdlBackend::Impl::Handle(const SDL_Event& event) {
                                                                 : 0;
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         mouse.buttons |= bit;
+        trace.Note("mouse-down", bit);
       } else {
         mouse.buttons &= ~bit;
       }
@@ -408,6 +412,7 @@ void SdlBackend::Impl::Show() {
   SDL_Rect target = r;
   SDL_BlitScaled(frame, nullptr, surface, &target);
   SDL_UpdateWindowSurface(window);
+  trace.Note(TheMachine().graphicsShown ? "frame-graphics" : "frame-text", static_cast<double>(shownVersion));
   shownRect = r;
   mustShow = false;
 }
@@ -429,6 +434,8 @@ bool SdlBackend::Impl::WaitForEvent(double maxMs) {
 }
 
 SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
+  impl_->trace.OpenFromEnvironment();
+  impl_->trace.Note("start", 0);
   // Ctrl+C in the terminal ends the program at once, not through the window's close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface in plain memory: a GPU renderer behind it costs tens of
@@ -470,6 +477,7 @@ void SdlBackend::Delay(std::uint16_t ms) {
   }
   while (s.NowMs() < deadlineMs) {
   }
+  s.trace.Note("delay", ms);
 }
 
 void SdlBackend::Poll() {
@@ -510,6 +518,7 @@ bool SdlBackend::HasGraphics() { return impl_->window != nullptr; }
 
 void SdlBackend::SpeakerChanged(std::uint16_t hz) {
   Impl& s = *impl_;
+  s.trace.Note("sound", hz);
   if (!s.audio) return;
   const double nowMs = s.NowMs();
   s.lastSpeakerChangeMs = nowMs;

@@ -1,0 +1,23 @@
+// The diagnostic switch NOTERAMA_TRACE=FILE: the real PC notes what happens
+// when, one line per event, "MS EVENT VALUE", MS on the machine's monotonic
+// clock (so another process can compare its own times with them). Measuring
+// runs read it; without the switch nothing is written and nothing changes.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+
+class TraceLog {
+ public:
+  // Starts writing to the file named by NOTERAMA_TRACE, if it is set.
+  void OpenFromEnvironment();
+  ~TraceLog();
+
+  bool enabled() const { return file_ != nullptr; }
+  // Safe from any thread; each line reaches the file at once.
+  void Note(const char* event, double value);
+
+ private:
+  std::mutex mutex_;
+  std::FILE* file_ = nullptr;
+};
