@@ -2,6 +2,7 @@
 // that then gives the sixteen colours their look.
 #include "screen/main_screen.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -169,8 +170,13 @@ void DrawMainScreen() {
   DrawStartSpeedMark();
   DrawLightEdges();
 
-  std::ifstream file(DataFilePath("noterama.pal"), std::ios::binary);
-  if (!file) EndForMissingDataFile("noterama.pal");
+  // Only a plain file opens as the palette file: a folder of that name
+  // would open, read as empty and leave the whole screen black.
+  const std::string palettePath = DataFilePath("noterama.pal");
+  std::error_code error;
+  std::ifstream file;
+  if (std::filesystem::is_regular_file(palettePath, error)) file.open(palettePath, std::ios::binary);
+  if (!file.is_open()) EndForMissingDataFile("noterama.pal");
   ReadPalette(file);
   for (int k = 0; k < 16; ++k) SetPalette(k, k);
   file.close();

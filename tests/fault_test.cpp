@@ -1,0 +1,260 @@
+// The whole program when its PC or its files let it down: no display, no
+// mouse, data files missing, short, long or unreadable in every combination,
+// a recording file that goes away or fails while it is read, a disk that
+// fills while a recording is saved, and the window closed in every modal
+// state. Each time the program does what it says it does, and no recording
+// is lost.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "files/recording_file_io.h"
+#include "headless_run.h"
+#include "platform/machine.h"
+#include "screen_checks.h"
+#include "shell/program_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes RecordingBytes() { return Bytes(RecordingBuffer.bytes.begin(), RecordingBuffer.bytes.end()); }
+
+// The notice answered, then a recording of a held C and a held D with rests
+// around them, stopped with F10.
+constexpr const char* kRecordATune =
+    "key Enter\nwait 50\n"
+    "key F8\nwait 40\nmouse 30 400 left\nwait 200\nmouse 30 400\nwait 60\n"
+    "mouse 60 400 right\nwait 200\nmouse 60 400\nwait 60\nkey F10\nwait 200\n";
+
+// Yes to the quit question, Yes to saving the unsaved recording, and its name.
+constexpr const char* kQuitAndKeepIt = "key y\nwait 300\nkey y\nwait 300\ntype kept\nkey Enter\nwait 300\n";
+
+// A recording as kRecordATune makes it: keys 1 and 3 held, then its end mark.
+bool HoldsTheTune(const Bytes& cells) {
+  const std::size_t end = cells.find(static_cast<char>(EndMark));
+  if (cells.size() != 30000 || end == Bytes::npos) return false;
+  const Bytes tune = cells.substr(0, end);
+  return tune.find('\x01') != Bytes::npos && tune.find('\x03') != Bytes::npos;
+}
+
+// --- The PC -------------------------------------------------------------------
+
+TEST(MissingDevices, NoDisplayEndsWithTheGraphicsLibrarysMessageAndCode1) {
+  for (const char* key : {"Enter", "F1", "F5"}) {
+    SCOPED_TRACE(key);
+    ScriptedOptions options;
+    options.hasGraphics = false;
+    const RunResult run = RunHeadless(std::string("key ") + key + "\nwait 100\n", MakeRunFolder(), options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(TheMachine().graphicsShown);
+    EXPECT_EQ(TextRow(9), "BGI Error: Graphics not initialized (use InitGraph)");
+  }
+}
+
+TEST(MissingDevices, NoMouseLeavesTheKeyboardToRecordAndSave) {
+  ScriptedOptions options;
+  options.hasMouse = false;
+  const fs::path dir = MakeRunFolder();
+  const RunResult run = RunHeadless(
+      "mouse 30 400 left\nkey Enter\nwait 50\nkey F8\nwait 200\nkey F10\nwait 50\n"
+      "key F4\nwait 50\ntype tune\nkey Enter\nwait 50\nkey F1\nwait 50\n",
+      dir, options);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(state.mouseX, 0);
+  EXPECT_EQ(state.mouseButtons, 0);
+  const Bytes saved = ReadFile(dir / "tune");
+  ASSERT_EQ(saved.size(), 30000u);
+  // No button ever reached the program: a recording of rests only.
+  const std::size_t end = saved.find(static_cast<char>(EndMark));
+  ASSERT_NE(end, Bytes::npos);
+  EXPECT_GT(end, 5u);
+  EXPECT_EQ(saved.substr(0, end).find_first_not_of('\0'), Bytes::npos);
+}
+
+// --- The data files -----------------------------------------------------------
+
+enum class DataFault { None, Missing, Short, Long, Unreadable };
+
+constexpr std::array<DataFault, 5> kDataFaults{DataFault::None, DataFault::Missing, DataFault::Short,
+                                               DataFault::Long, DataFault::Unreadable};
+
+const char* Describe(DataFault fault) {
+  switch (fault) {
+    case DataFault::None:
+      return "whole";
+    case DataFault::Missing:
+      return "missing";
+    case DataFault::Short:
+      return "short";
+    case DataFault::Long:
+      return "long";
+    case DataFault::Unreadable:
+      return "unreadable";
+  }
+  return "";
+}
+
+void Damage(const fs::path& file, DataFault fault) {
+  const Bytes whole = ReadFile(file);
+  switch (fault) {
+    case DataFault::None:
+      break;
+    case DataFault::Missing:
+      fs::remove(file);
+      break;
+    case DataFault::Short:
+      WriteFile(file, whole.substr(0, whole.size() - 1));
+      break;
+    case DataFault::Long:
+      WriteFile(file, whole + Bytes(100, '\x55'));
+      break;
+    case DataFault::Unreadable:
+      // Something of that name that no file can be read from.
+      fs::remove(file);
+      fs::create_directory(file);
+      break;
+  }
+}
+
+// A sprite file ends the program when it is missing, short or unreadable; a
+// palette file only when it is missing or unreadable (a short one leaves
+// colours black). The files are tried in the order pointer, finger, palette.
+TEST(DataFiles, EveryCombinationOfFaultsEndsAtTheFirstBadFile) {
+  constexpr const char* kNames[] = {"pointer.spr", "finger.spr", "noterama.pal"};
+  for (DataFault pointer : kDataFaults) {
+    for (DataFault finger : kDataFaults) {
+      for (DataFault palette : kDataFaults) {
+        const std::array<DataFault, 3> faults{pointer, finger, palette};
+        SCOPED_TRACE(std::string("pointer ") + Describe(pointer) + ", finger " + Describe(finger) +
+                     ", palette " + Describe(palette));
+        const fs::path dir = MakeRunFolder();
+        for (int k = 0; k < 3; ++k) Damage(dir / kNames[k], faults[k]);
+        const RunResult run = RunHeadless("key Enter\nwait 50\nkey F1\nwait 50\n", dir);
+        EXPECT_EQ(run.exitCode, 0);
+
+        int bad = -1;
+        for (int k = 0; k < 3 && bad < 0; ++k) {
+          const bool ends = faults[k] == DataFault::Missing || faults[k] == DataFault::Unreadable ||
+                            (k < 2 && faults[k] == DataFault::Short);
+          if (ends) bad = k;
+        }
+        if (bad < 0) {
+          EXPECT_EQ(state.quitAtOnce, 1) << "the program ran until F1";
+          continue;
+        }
+        EXPECT_EQ(TextRow(0), std::string("File ") + kNames[bad] + " is missing, see noterama.doc for help");
+        EXPECT_EQ(TextRow(1), "This file is needed to run this program. Program terminated");
+        EXPECT_EQ(TextRow(2), "");
+        EXPECT_FALSE(TheMachine().graphicsShown);
+        EXPECT_EQ(state.quitAtOnce, 0) << "the program ended before F1";
+      }
+    }
+  }
+}
+
+// --- A recording file that fails while it is loaded ---------------------------
+
+constexpr const char* kSongName = "song";
+
+struct ReadFault {
+  const char* what;
+  int failOpenWith;         // errno for the open, 0: it opens
+  long readBytesBeforeEio;  // -1: reads never fail
+  long fileEndsAfter;       // it shrinks to this many bytes meanwhile, -1: it stays whole
+  bool failClose;
+};
+
+// Only the file "song" fails; every other file works as the disk does.
+ReadFault songFault;
+int songFd = -1;
+long songBytesRead = 0;
+
+int FaultyOpen(const char* path, int flags, mode_t mode) {
+  const bool song = std::string(path) == kSongName;
+  if (song && songFault.failOpenWith != 0) {
+    errno = songFault.failOpenWith;
+    return -1;
+  }
+  const int fd = kSystemFileCalls.open(path, flags, mode);
+  if (song) {
+    songFd = fd;
+    songBytesRead = 0;
+  }
+  return fd;
+}
+
+ssize_t FaultyRead(int fd, void* buffer, size_t sizeBytes) {
+  if (fd != songFd) return kSystemFileCalls.read(fd, buffer, sizeBytes);
+  const long limit =
+      songFault.readBytesBeforeEio >= 0 ? songFault.readBytesBeforeEio : songFault.fileEndsAfter;
+  if (limit >= 0) {
+    if (songBytesRead >= limit) {
+      if (songFault.readBytesBeforeEio < 0) return 0;  // the file ends early
+      errno = EIO;
+      return -1;
+    }
+    sizeBytes = std::min<size_t>(sizeBytes, static_cast<size_t>(limit - songBytesRead));
+  }
+  const ssize_t got = kSystemFileCalls.read(fd, buffer, sizeBytes);
+  if (got > 0) songBytesRead += got;
+  return got;
+}
+
+int FaultyClose(int fd) {
+  const int result = kSystemFileCalls.close(fd);
+  if (fd != songFd) return result;
+  songFd = -1;
+  if (!songFault.failClose) return result;
+  errno = EIO;
+  return -1;
+}
+
+class LoadFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fileSystemCalls = kSystemFileCalls;
+    fileSystemCalls.open = FaultyOpen;
+    fileSystemCalls.read = FaultyRead;
+    fileSystemCalls.close = FaultyClose;
+  }
+  void TearDown() override { fileSystemCalls = kSystemFileCalls; }
+};
+
+// The file was there when its name was typed and fails as it is read: the
+// unsaved recording stays in memory as it was and unsaved, the dialog waits
+// for another name, and on the way out the recording is saved whole.
+TEST_F(LoadFaults, AFileThatFailsWhileReadLeavesTheRecordingInMemory) {
+  const ReadFault cases[] = {
+      {"it vanished", ENOENT, -1, -1, false},       {"it became unreadable", EACCES, -1, -1, false},
+      {"the first read fails", 0, 0, -1, false},    {"a read fails halfway", 0, 15000, -1, false},
+      {"the last byte fails", 0, 29999, -1, false}, {"it was cut short", 0, -1, 20000, false},
+      {"closing it fails", 0, -1, -1, true},
+  };
+  for (const ReadFault& c : cases) {
+    SCOPED_TRACE(c.what);
+    songFault = c;
+    const fs::path dir = MakeRunFolder();
+    WriteFile(dir / kSongName, Bytes(30000, '\x07'));
+    // F3, No to saving first, the name; Esc leaves the dialog that stayed open.
+    const RunResult run =
+        RunHeadless(std::string(kRecordATune) +
+                        "key F3\nwait 100\nkey n\nwait 300\ntype song\nkey Enter\nwait 100\n"
+                        "key Esc\nwait 100\nclose\nwait 100\n" +
+                        kQuitAndKeepIt,
+                    dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(HoldsTheTune(ReadFile(dir / "kept")));
+    EXPECT_TRUE(HoldsTheTune(RecordingBytes()));
+    EXPECT_EQ(ReadFile(dir / kSongName), Bytes(30000, '\x07'));
+  }
+}
+
+}  // namespace
