@@ -257,4 +257,168 @@ TEST_F(LoadFaults, AFileThatFailsWhileReadLeavesTheRecordingInMemory) {
   }
 }
 
+// --- A disk that fills while a recording is saved ------------------------------
+
+enum class SaveStep { Write, FileSync, Close, Rename };
+
+struct SaveFault {
+  const char* what;
+  SaveStep step;
+  long writeBytesBeforeFull;  // for SaveStep::Write
+};
+
+// The save fails once, at its step; then the user makes room and it works.
+SaveFault saveFault;
+bool saveFailed = false;
+long bytesWritten = 0;
+int writtenFd = -1;
+
+bool FailsNow(SaveStep step) { return !saveFailed && saveFault.step == step; }
+
+ssize_t FillingWrite(int fd, const void* buffer, size_t sizeBytes) {
+  writtenFd = fd;
+  if (FailsNow(SaveStep::Write)) {
+    if (bytesWritten >= saveFault.writeBytesBeforeFull) {
+      saveFailed = true;
+      errno = ENOSPC;
+      return -1;
+    }
+    sizeBytes =
+        std::min<size_t>(sizeBytes, static_cast<size_t>(saveFault.writeBytesBeforeFull - bytesWritten));
+  }
+  const ssize_t put = kSystemFileCalls.write(fd, buffer, sizeBytes);
+  if (put > 0) bytesWritten += put;
+  return put;
+}
+
+int FailingFileSync(int fd) {
+  if (fd == writtenFd && FailsNow(SaveStep::FileSync)) {
+    saveFailed = true;
+    errno = EIO;
+    return -1;
+  }
+  return kSystemFileCalls.fsync(fd);
+}
+
+int FailingClose(int fd) {
+  const int result = kSystemFileCalls.close(fd);
+  if (fd == writtenFd && FailsNow(SaveStep::Close)) {
+    saveFailed = true;
+    errno = EIO;
+    return -1;
+  }
+  return result;
+}
+
+int FailingRename(const char* from, const char* to) {
+  if (FailsNow(SaveStep::Rename)) {
+    saveFailed = true;
+    errno = EIO;
+    return -1;
+  }
+  return kSystemFileCalls.rename(from, to);
+}
+
+class SaveFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saveFailed = false;
+    bytesWritten = 0;
+    writtenFd = -1;
+    fileSystemCalls = kSystemFileCalls;
+    fileSystemCalls.write = FillingWrite;
+    fileSystemCalls.fsync = FailingFileSync;
+    fileSystemCalls.close = FailingClose;
+    fileSystemCalls.rename = FailingRename;
+  }
+  void TearDown() override { fileSystemCalls = kSystemFileCalls; }
+};
+
+constexpr SaveFault kSaveFaults[] = {
+    {"the disk is full", SaveStep::Write, 0},
+    {"the disk fills after a byte", SaveStep::Write, 1},
+    {"the disk fills after a block", SaveStep::Write, 4096},
+    {"the disk fills at the last byte", SaveStep::Write, 29999},
+    {"the flush to disk fails", SaveStep::FileSync, 0},
+    {"closing fails", SaveStep::Close, 0},
+    {"putting the file in place fails", SaveStep::Rename, 0},
+};
+
+// A save to a new name fails: no file of that name and nothing else is left,
+// the dialog stays open, and the next name saves the recording whole.
+TEST_F(SaveFaults, AFailedSaveLeavesNoFileAndTheNextNameSavesIt) {
+  for (const SaveFault& fault : kSaveFaults) {
+    SCOPED_TRACE(fault.what);
+    SetUp();
+    saveFault = fault;
+    const fs::path dir = MakeRunFolder();
+    const RunResult run = RunHeadless(std::string(kRecordATune) +
+                                          "key F4\nwait 100\ntype first\nkey Enter\nwait 100\n"
+                                          "type second\nkey Enter\nwait 100\nkey F1\nwait 100\n",
+                                      dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(saveFailed);
+    EXPECT_FALSE(fs::exists(dir / "first"));
+    EXPECT_TRUE(HoldsTheTune(ReadFile(dir / "second")));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 4) << "the three data files and the recording, nothing half-written";
+  }
+}
+
+// Saving over a file fails: the old file stays whole, the recording stays
+// unsaved, and it is offered for saving on the way out.
+TEST_F(SaveFaults, AFailedOverwriteKeepsTheOldFileAndOffersTheRecordingAtTheEnd) {
+  for (const SaveFault& fault : kSaveFaults) {
+    SCOPED_TRACE(fault.what);
+    SetUp();
+    saveFault = fault;
+    const fs::path dir = MakeRunFolder();
+    const Bytes old(30000, '\x09');
+    WriteFile(dir / "old", old);
+    const RunResult run = RunHeadless(std::string(kRecordATune) +
+                                          "key F4\nwait 100\ntype old\nkey Enter\nwait 100\nkey y\nwait 300\n"
+                                          "close\nwait 100\n" +
+                                          kQuitAndKeepIt,
+                                      dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(saveFailed);
+    EXPECT_EQ(ReadFile(dir / "old"), old);
+    EXPECT_TRUE(HoldsTheTune(ReadFile(dir / "kept")));
+  }
+}
+
+// --- The window closed in every modal state -------------------------------------
+
+// Whatever is on the screen when the window's close button is pressed, the
+// quit question follows once it is done, and the unsaved recording is
+// offered for saving and saved.
+TEST(CloseInModalStates, TheRecordingIsOfferedAndKept) {
+  struct Case {
+    const char* state;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"playback", "key F5\nwait 50\nclose\nwait 2000\n"},
+      {"the help panel", "key F2\nwait 100\nclose\nwait 100\nkey Esc\nwait 100\n"},
+      {"the question before a load",
+       "key F3\nwait 100\nclose\nwait 100\nkey n\nwait 300\nkey Esc\nwait 100\n"},
+      {"the load dialog", "key F3\nwait 100\nkey n\nwait 300\nclose\nwait 100\nkey Esc\nwait 100\n"},
+      {"the save dialog", "key F4\nwait 100\nclose\nwait 100\nkey Esc\nwait 100\n"},
+      {"the overwrite question",
+       "key F4\nwait 100\ntype old\nkey Enter\nwait 100\nclose\nwait 100\nkey n\nwait 300\nkey Esc\nwait "
+       "100\n"},
+      {"the quit question", "mouse 40 125 left\nwait 50\nmouse 40 125\nwait 50\nclose\nwait 100\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    const fs::path dir = MakeRunFolder();
+    WriteFile(dir / "old", Bytes(30000, '\x09'));
+    const RunResult run = RunHeadless(std::string(kRecordATune) + c.script + kQuitAndKeepIt, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(HoldsTheTune(ReadFile(dir / "kept")));
+    EXPECT_EQ(ReadFile(dir / "old"), Bytes(30000, '\x09'));
+  }
+}
+
 }  // namespace
