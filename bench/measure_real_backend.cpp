@@ -26,6 +26,7 @@ double ProcessCpuMs() {
 }
 
 void MeasureDelay(SdlBackend& backend, std::uint16_t ms, int count) {
+  const double cpuStart = ProcessCpuMs();
   std::vector<double> lengths;
   for (int i = 0; i < count; ++i) {
     const auto start = Clock::now();
@@ -38,9 +39,12 @@ void MeasureDelay(SdlBackend& backend, std::uint16_t ms, int count) {
   double squares = 0;
   for (double l : lengths) squares += (l - mean) * (l - mean);
   std::sort(lengths.begin(), lengths.end());
-  std::printf("Delay(%u) x %d: mean %.4f ms (%+.3f%%), sd %.4f ms, min %.4f, 99%% %.4f, max %.4f ms\n", ms,
-              count, mean, 100 * (mean - ms) / ms, std::sqrt(squares / count), lengths.front(),
-              lengths[static_cast<std::size_t>(count * 0.99)], lengths.back());
+  std::printf(
+      "Delay(%u) x %d: mean %.4f ms (%+.3f%%), sd %.4f ms, min %.4f, 99%% %.4f, max %.4f ms; "
+      "processor %.1f%%\n",
+      ms, count, mean, 100 * (mean - ms) / ms, std::sqrt(squares / count), lengths.front(),
+      lengths[static_cast<std::size_t>(count * 0.99)], lengths.back(),
+      100 * (ProcessCpuMs() - cpuStart) / sum);
 }
 
 // The main loop without input: two polls a tick, as TrackPointer and KeyPressed do.
