@@ -19,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -39,8 +40,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSeeds = 4;
-constexpr long kTicksPerSeed = 60000;
+constexpr int kSeeds = 8;
+constexpr long kTicksPerSeed = 100000;
 
 // The eleven speed slots: the mark's x and the delay of each.
 constexpr std::array<int, 11> kMarkX{71, 88, 105, 122, 139, 155, 171, 185, 205, 224, 241};
@@ -73,6 +74,8 @@ constexpr char kUsefulCharacters[] = "d,.yYnN\x1b\r\b abcs0<=>?BCD@A";
 
 constexpr std::uint8_t kF1Code = 59;
 
+constexpr std::array<std::string_view, 4> kNames{"a", "tune", "take2", "x"};
+
 // The PC of the soak: a virtual clock and random events due at random times.
 class SoakBackend final : public Backend {
  public:
@@ -80,8 +83,12 @@ class SoakBackend final : public Backend {
 
   double NowMs() override { return static_cast<double>(nowUs_) / 1000.0; }
   void Delay(std::uint16_t ms) override { Advance(static_cast<std::int64_t>(ms) * 1000); }
-  void Poll() override { Advance(10); }
-  void WaitForKey() override { Advance(std::max<std::int64_t>(nextEventUs_ - nowUs_, 0)); }
+  void Poll() override {
+    Advance(10);
+    if (--pollsLeft_ <= 0) Fire();
+  }
+  // The program waits for a key: the next event comes at once.
+  void WaitForKey() override { Fire(); }
   MouseReading Mouse() override { return mouse_; }
   bool HasGraphics() override { return true; }
   void SpeakerChanged(std::uint16_t) override {}
@@ -94,18 +101,24 @@ class SoakBackend final : public Backend {
     const std::int64_t target = nowUs_ + us;
     while (nextEventUs_ <= target) {
       nowUs_ = nextEventUs_;
-      Happen();
-      Schedule();
+      Fire();
     }
     nowUs_ = target;
   }
 
-  // Mostly quick events, so that the idle main loop sees many; now and then
-  // a pause of up to a second.
+  void Fire() {
+    Happen();
+    Schedule();
+  }
+
+  // The next event comes after a few polls or a few waits, whichever runs
+  // out first, so that the idle main loop, whose passes take microseconds,
+  // and recording and playback, whose steps take 20 ms and more, both see an
+  // event every few ticks; now and then the user pauses.
   void Schedule() {
-    const int kind = Uniform(0, 99);
-    const int gapUs = kind < 70 ? Uniform(0, 500) : kind < 95 ? Uniform(0, 30000) : Uniform(0, 1000000);
-    nextEventUs_ = nowUs_ + gapUs;
+    const bool pause = Uniform(0, 99) < 3;
+    pollsLeft_ = pause ? Uniform(100, 3000) : Uniform(1, 30);
+    nextEventUs_ = nowUs_ + (pause ? Uniform(0, 1000000) : Uniform(0, 40000));
   }
 
   void Happen() {
@@ -140,6 +153,10 @@ class SoakBackend final : public Backend {
   // F1 and its character quit at once: let one in a hundred through, so
   // that the run does not end every few seconds but ends now and then.
   void PressKey() {
+    if (Uniform(0, 99) < 4) {
+      TypeName();
+      return;
+    }
     const int kind = Uniform(0, 99);
     bool extended = false;
     std::uint8_t code = 0;
@@ -160,9 +177,17 @@ class SoakBackend final : public Backend {
     }
   }
 
+  // A name of a few recordings and Enter, typed at once, so that saves and
+  // loads get through now and then: random keys rarely make a usable name.
+  void TypeName() {
+    for (char c : kNames[Uniform(0, static_cast<int>(kNames.size()) - 1)]) PushKeyCode(c);
+    PushKeyCode('\r');
+  }
+
   std::mt19937 random_;
   std::int64_t nowUs_ = 0;
   std::int64_t nextEventUs_ = 0;
+  int pollsLeft_ = 0;
   MouseReading mouse_;
 };
 
@@ -229,8 +254,16 @@ bool IsKeyTone(std::uint16_t hz) {
   return false;
 }
 
+// What the last look at the screen saw; a screen that has not changed since
+// under the same state need not be looked at again.
+struct LastLook {
+  std::uint64_t screenVersion = ~std::uint64_t{0};
+  Look look;
+  std::int16_t pointerX = 0, pointerY = 0;
+};
+
 // Empty when all is well, else what is wrong.
-std::string CheckAfterTick(const std::map<Look, Screen>& looks) {
+std::string CheckAfterTick(const std::map<Look, Screen>& looks, LastLook& last) {
   if (state.playPos < 1 || state.playPos > 29999) return "playPos " + std::to_string(state.playPos);
   if (state.recordPos < 1 || state.recordPos > 30000) return "recordPos " + std::to_string(state.recordPos);
   if (state.speedSlot < 1 || state.speedSlot > 11) return "speedSlot " + std::to_string(state.speedSlot);
@@ -243,9 +276,15 @@ std::string CheckAfterTick(const std::map<Look, Screen>& looks) {
   if (state.recording == 0 && state.resumeRecordPos != state.recordPos) return "resume position off the end";
   const std::uint16_t hz = TheMachine().speakerHz;
   if (hz != 0 && !IsKeyTone(hz)) return "the speaker sounds " + std::to_string(hz) + " Hz";
+  const Look look{state.recording, state.forward, state.speedSlot};
+  if (TheMachine().screenVersion == last.screenVersion && look == last.look &&
+      state.pointerX == last.pointerX && state.pointerY == last.pointerY) {
+    return {};
+  }
   const Screen seen = ScreenWithoutPointer();
-  const Screen& expected = looks.at({state.recording, state.forward, state.speedSlot});
+  const Screen& expected = looks.at(look);
   if (seen != expected) return "screen: " + DescribeDifference(seen, expected);
+  last = {TheMachine().screenVersion, look, state.pointerX, state.pointerY};
   return {};
 }
 
@@ -280,11 +319,12 @@ SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
     ResetMachine();
     ClearProgramState();
     StartInstrument();
+    LastLook last;
     while (result.ticks < ticks && result.failure.empty()) {
       TrackPointer();
       MainTick();
       ++result.ticks;
-      result.failure = CheckAfterTick(looks);
+      result.failure = CheckAfterTick(looks, last);
       if (state.quitRequested == 1 && result.failure.empty()) {
         ShutDown();
         ClearProgramState();
