@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -136,6 +137,29 @@ SDL_Rect Fit(int windowWidth, int windowHeight, int width, int height) {
   return r;
 }
 
+// The smallest rectangle holding every pixel that differs; empty when none does.
+SDL_Rect ChangedArea(const ScreenImage& now, const std::vector<std::uint32_t>& before) {
+  int left = now.width;
+  int right = -1;
+  int top = now.height;
+  int bottom = -1;
+  for (int y = 0; y < now.height; ++y) {
+    const std::uint32_t* a = now.rgb.data() + static_cast<std::size_t>(y) * now.width;
+    const std::uint32_t* b = before.data() + static_cast<std::size_t>(y) * now.width;
+    if (std::memcmp(a, b, sizeof *a * now.width) == 0) continue;
+    int x1 = 0;
+    while (a[x1] == b[x1]) ++x1;
+    int x2 = now.width - 1;
+    while (a[x2] == b[x2]) --x2;
+    left = std::min(left, x1);
+    right = std::max(right, x2);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (bottom < 0) return {0, 0, 0, 0};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -148,7 +172,8 @@ struct SdlBackend::Impl {
   SDL_Window* window = nullptr;
   std::optional<TerminalKeyboard> terminal;  // only without a window
   ScreenImage image;
-  SDL_Surface* frame = nullptr;  // wraps image's pixels
+  std::vector<std::uint32_t> shownRgb;  // what the window shows now, as image.rgb
+  SDL_Surface* frame = nullptr;         // wraps image's pixels
   SDL_Rect shownRect{0, 0, 0, 0};
   std::uint64_t shownVersion = 0;
   bool mustShow = true;  // the window lost its picture (new, resized, exposed)
@@ -415,10 +440,29 @@ void SdlBackend::Impl::Show() {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return;
   const SDL_Rect r = Fit(surface->w, surface->h, image.width, image.height);
-  if (mustShow || !SameRect(r, shownRect)) SDL_FillRect(surface, nullptr, 0);  // the bars
-  SDL_Rect target = r;
-  SDL_BlitScaled(frame, nullptr, surface, &target);
-  SDL_UpdateWindowSurface(window);
+  const int scale = r.w / image.width;
+  // Only what changed is scaled and sent to the display, so that a pointer
+  // or finger moving costs little; at a scale that is not whole, and after
+  // the window lost its picture, the whole screen is.
+  const bool whole = mustShow || !SameRect(r, shownRect) || shownRgb.size() != image.rgb.size() ||
+                     r.w != scale * image.width || r.h != scale * image.height;
+  SDL_Rect source{0, 0, image.width, image.height};
+  if (!whole) source = ChangedArea(image, shownRgb);
+  if (whole) {
+    SDL_FillRect(surface, nullptr, 0);  // the bars
+    SDL_Rect target = r;
+    SDL_BlitScaled(frame, nullptr, surface, &target);
+    SDL_UpdateWindowSurface(window);
+    shownRgb = image.rgb;
+  } else if (source.w > 0) {
+    SDL_Rect target{r.x + scale * source.x, r.y + scale * source.y, scale * source.w, scale * source.h};
+    SDL_BlitScaled(frame, &source, surface, &target);
+    SDL_UpdateWindowSurfaceRects(window, &target, 1);
+    for (int y = source.y; y < source.y + source.h; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * image.width + source.x;
+      std::copy_n(image.rgb.begin() + row, source.w, shownRgb.begin() + row);
+    }
+  }
   trace.Note(TheMachine().graphicsShown ? "frame-graphics" : "frame-text", static_cast<double>(shownVersion));
   shownRect = r;
   mustShow = false;
