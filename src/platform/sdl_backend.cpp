@@ -33,6 +33,10 @@ constexpr double kFallbackRefreshHz = 60;
 constexpr int kIdlePollsBeforeWait = 100;
 constexpr int kIdleWaitMs = 100;
 constexpr int kPollsBeforeShowing = 8;  // a few ticks
+// Polls this soon after a Delay leave showing the screen to the next Delay:
+// in a recording or a playback a frame shown between two Delays would
+// lengthen the step.
+constexpr double kTimedLoopMs = 50;
 // Bit 1 left, bit 2 right, as the mouse driver reports them.
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
@@ -178,6 +182,7 @@ struct SdlBackend::Impl {
   std::uint64_t shownVersion = 0;
   bool mustShow = true;  // the window lost its picture (new, resized, exposed)
   double lastShownMs = -1e9;
+  double lastDelayEndMs = -1e9;
   double showCostMs = 0;  // how long the last frame took to show
   double refreshMs = 1000.0 / kFallbackRefreshHz;
 
@@ -531,6 +536,7 @@ void SdlBackend::Delay(std::uint16_t ms) {
   if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
   while (s.NowMs() < deadlineMs) {
   }
+  s.lastDelayEndMs = s.NowMs();
   s.trace.Note("delay", ms);
 }
 
@@ -540,7 +546,7 @@ void SdlBackend::Poll() {
   s.pollsSinceInput = any ? 0 : s.pollsSinceInput + 1;
   // New input first reaches the program's tick, and its tone the speaker;
   // the screen is shown a few polls later.
-  if (s.pollsSinceInput >= kPollsBeforeShowing) s.ShowIfDue();
+  if (s.pollsSinceInput >= kPollsBeforeShowing && s.NowMs() - s.lastDelayEndMs > kTimedLoopMs) s.ShowIfDue();
   const std::uint64_t version = TheMachine().screenVersion;
   if (any || s.delayedSincePoll || version != s.versionAtPoll) {
     s.idlePolls = 0;
