@@ -1,10 +1,11 @@
 // A long run of random input: mouse moves and button changes aimed at the
 // screen's controls, every PC key code, now and then the window's close
 // button, at random moments, seeded. After every tick the positions stay in
-// their ranges, the speed fields agree with the slot, and the screen without
-// the pointer is exactly the main screen that the state calls for: Record and
-// the direction buttons as the state says, the speed mark at its slot, and
-// no pointer or finger pixels left behind.
+// their ranges, the speed fields agree with the slot, the screen without the
+// pointer is exactly the main screen that the state calls for (Record and
+// the direction buttons as the state says, the speed mark at its slot, no
+// pointer or finger pixels left behind), and a recording that has come to
+// count as saved is in a file.
 //
 // NOTERAMA_SOAK_SEED=N replays the one seed N; NOTERAMA_SOAK_TICKS=N sets the
 // ticks per seed.
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -288,6 +291,21 @@ std::string CheckAfterTick(const std::map<Look, Screen>& looks, LastLook& last) 
   return {};
 }
 
+// A recording that has just come to count as saved, by a save or a load, is
+// in a file of the folder, byte for byte.
+std::string CheckKept() {
+  for (const auto& entry : fs::directory_iterator(".")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::array<char, kRecordingCells> cells{};
+    in.read(cells.data(), cells.size());
+    if (in.gcount() == kRecordingCells &&
+        std::memcmp(cells.data(), RecordingBuffer.bytes.data(), cells.size()) == 0)
+      return {};
+  }
+  return "the recording counts as saved, but no file holds it";
+}
+
 // The end of the program as RunInstrument and RunProgram make it, before
 // the run starts again.
 void ShutDown() {
@@ -321,12 +339,16 @@ SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
     StartInstrument();
     LastLook last;
     while (result.ticks < ticks && result.failure.empty()) {
+      const Flag wasSaved = state.recordingSaved;
       TrackPointer();
       MainTick();
       ++result.ticks;
       result.failure = CheckAfterTick(looks, last);
+      if (result.failure.empty() && wasSaved == 0 && state.recordingSaved == 1) result.failure = CheckKept();
       if (state.quitRequested == 1 && result.failure.empty()) {
+        const Flag savedBeforeEnd = state.recordingSaved;
         ShutDown();
+        if (savedBeforeEnd == 0 && state.recordingSaved == 1) result.failure = CheckKept();
         ClearProgramState();
         StartInstrument();
         ++result.restarts;
