@@ -325,6 +325,9 @@ struct SoakResult {
 };
 
 SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
+  // Drawn on a quiet PC of their own, with the mouse resting off the screen.
+  std::map<Look, Screen> looks;
+  RunHeadless("wait 100000\n", dir, {}, [&] { looks = DrawEveryLook(); });
   SoakBackend backend(seed);
   SetBackend(&backend);
   ResetMachine();
@@ -333,9 +336,6 @@ SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
   fs::current_path(dir);
   SoakResult result;
   try {
-    const std::map<Look, Screen> looks = DrawEveryLook();
-    ResetMachine();
-    ClearProgramState();
     StartInstrument();
     LastLook last;
     while (result.ticks < ticks && result.failure.empty()) {
