@@ -444,7 +444,8 @@ void SdlBackend::Impl::Show() {
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return;
-  const SDL_Rect r = Fit(surface->w, surface->h, image.width, image.height);
+  // The text screen fills the same 4:3 area as graphics, as on the PC's monitor.
+  const SDL_Rect r = Fit(surface->w, surface->h, kScreenWidth, kScreenHeight);
   const int scale = r.w / image.width;
   // Only what changed is scaled and sent to the display, so that a pointer
   // or finger moving costs little; at a scale that is not whole, and after

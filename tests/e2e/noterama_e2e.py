@@ -156,14 +156,15 @@ def run_in_window(noterama, folder, suppressions):
             fail("window of %dx%d, not twice the PC's 640x480" % (width, height))
         xdotool(env, "windowfocus", window)
 
-        # The text screen: 640 x 400 at twice its size, black bars above and below.
+        # The text screen fills the window as graphics do: 640 x 400 at twice
+        # across and 2.4 times down, so its third row spans y 77 to 115.
         def notice_shown(p):
-            return p.count(GREY, 0, 80 + 64, 1280, 80 + 96) > 0
+            return p.count(GREY, 0, 77, 1280, 115) > 0
         notice = wait_for_picture(env, window, folder, "notice", notice_shown)
-        if not notice.all_black(0, 0, 1280, 80) or not notice.all_black(0, 880, 1280, 960):
-            fail("no black bars above and below the text screen")
+        if notice.count(GREY, 0, 0, 1280, 76) != 0:
+            fail("text above the notice's first line")
         # "This program requires a Microsoft(R) compatible mouse": 53 cells of 16 pixels.
-        if notice.count(GREY, 0, 144, 53 * 16, 176) == 0 or notice.count(GREY, 53 * 16, 144, 1280, 176) != 0:
+        if notice.count(GREY, 0, 77, 53 * 16, 115) == 0 or notice.count(GREY, 53 * 16, 77, 1280, 115) != 0:
             fail("the notice's first line is not where the text screen puts it")
 
         # Alt+Enter is the window's: the notice must not take it as "any other key".
