@@ -217,7 +217,7 @@ int FaultyClose(int fd) {
   return -1;
 }
 
-class LoadFaults : public ::testing::Test {
+class FailingLoads : public ::testing::Test {
  protected:
   void SetUp() override {
     fileSystemCalls = kSystemFileCalls;
@@ -231,7 +231,7 @@ class LoadFaults : public ::testing::Test {
 // The file was there when its name was typed and fails as it is read: the
 // unsaved recording stays in memory as it was and unsaved, the dialog waits
 // for another name, and on the way out the recording is saved whole.
-TEST_F(LoadFaults, AFileThatFailsWhileReadLeavesTheRecordingInMemory) {
+TEST_F(FailingLoads, AFileThatFailsWhileReadLeavesTheRecordingInMemory) {
   const ReadFault cases[] = {
       {"it vanished", ENOENT, -1, -1, false},       {"it became unreadable", EACCES, -1, -1, false},
       {"the first read fails", 0, 0, -1, false},    {"a read fails halfway", 0, 15000, -1, false},
@@ -319,7 +319,7 @@ int FailingRename(const char* from, const char* to) {
   return kSystemFileCalls.rename(from, to);
 }
 
-class SaveFaults : public ::testing::Test {
+class FailingSaves : public ::testing::Test {
  protected:
   void SetUp() override {
     saveFailed = false;
@@ -346,7 +346,7 @@ constexpr SaveFault kSaveFaults[] = {
 
 // A save to a new name fails: no file of that name and nothing else is left,
 // the dialog stays open, and the next name saves the recording whole.
-TEST_F(SaveFaults, AFailedSaveLeavesNoFileAndTheNextNameSavesIt) {
+TEST_F(FailingSaves, AFailedSaveLeavesNoFileAndTheNextNameSavesIt) {
   for (const SaveFault& fault : kSaveFaults) {
     SCOPED_TRACE(fault.what);
     SetUp();
@@ -368,7 +368,7 @@ TEST_F(SaveFaults, AFailedSaveLeavesNoFileAndTheNextNameSavesIt) {
 
 // Saving over a file fails: the old file stays whole, the recording stays
 // unsaved, and it is offered for saving on the way out.
-TEST_F(SaveFaults, AFailedOverwriteKeepsTheOldFileAndOffersTheRecordingAtTheEnd) {
+TEST_F(FailingSaves, AFailedOverwriteKeepsTheOldFileAndOffersTheRecordingAtTheEnd) {
   for (const SaveFault& fault : kSaveFaults) {
     SCOPED_TRACE(fault.what);
     SetUp();
