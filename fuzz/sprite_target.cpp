@@ -51,10 +51,14 @@ bool OnlyInside(const ImageArea& image, int x, int y) {
 }
 
 void DrawAllOver(const ImageArea& image) {
+  const int width = (image[0] | image[1] << 8) + 1;
   for (int y : kPlacesY) {
     for (int x : kPlacesX) {
       PutImage(x, y, image, XORPut);
       FuzzCheck(OnlyInside(image, x, y), "an XOR put stays inside its rectangle");
+      if (x < 0 || y < 0 || x + width - 1 > kScreenWidth - 1) {
+        FuzzCheck(ScreenIsBlank(), "an image whose corner is off the screen is not drawn");
+      }
       PutImage(x, y, image, XORPut);
       FuzzCheck(ScreenIsBlank(), "a second XOR put undoes the first");
       PutImage(x, y, image, NormalPut);
