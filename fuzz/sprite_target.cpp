@@ -57,7 +57,7 @@ void DrawAllOver(const ImageArea& image) {
       PutImage(x, y, image, XORPut);
       FuzzCheck(OnlyInside(image, x, y), "an XOR put stays inside its rectangle");
       if (x < 0 || y < 0 || x + width - 1 > kScreenWidth - 1) {
-        FuzzCheck(ScreenIsBlank(), "an image whose corner is off the screen is not drawn");
+        FuzzCheck(ScreenIsBlank(), "an image past the left, top or right edge is not drawn");
       }
       PutImage(x, y, image, XORPut);
       FuzzCheck(ScreenIsBlank(), "a second XOR put undoes the first");
