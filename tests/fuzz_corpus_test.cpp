@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,12 @@ struct Reader {
 };
 
 constexpr Reader kReaders[] = {
-    {"palette", FuzzPaletteFile},
-    {"sprites", FuzzSpriteFiles},
-    {"recording", FuzzRecordingFile},
-    {"script", FuzzScript},
-    {"midi", FuzzMidiFile},
+    {"palette", FuzzPaletteFile}, {"sprites", FuzzSpriteFiles}, {"recording", FuzzRecordingFile},
+    {"script", FuzzScript},       {"midi", FuzzMidiFile},
 };
+
+// So that a test's name shows the reader, not the bytes of its pointers.
+void PrintTo(const Reader& reader, std::ostream* out) { *out << reader.name; }
 
 std::vector<fs::path> KeptInputs(const std::string& reader) {
   std::vector<fs::path> inputs;
