@@ -1,7 +1,7 @@
 # The README's commands. Each installs what it needs first.
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
                 hershey-fonts-data console-setup-linux libsndfile1-dev libcli11-dev
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils sox
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils sox libbenchmark-dev libxtst-dev
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev
 
 JOBS := $(shell nproc)
@@ -9,7 +9,7 @@ RUN_DIR := run
 FUZZ_SECONDS := 60
 FUZZERS := palette sprites recording script midi
 
-.PHONY: run test fuzz deps-run deps-test deps-fuzz build-release build-test build-fuzz
+.PHONY: run test bench fuzz deps-run deps-test deps-fuzz build-release build-test build-fuzz
 
 run: build-release
 	mkdir -p $(RUN_DIR)
@@ -20,6 +20,12 @@ run: build-release
 
 test: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# Every performance figure beside its aim, from a release build of its own.
+bench: deps-test
+	cmake -S . -B build/bench-release -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/bench-release -j $(JOBS) --target noterama-bench
+	build/bench-release/noterama-bench build/bench-release/noterama build/bench-release/data
 
 # Each fuzzer for FUZZ_SECONDS, from the seeds in fuzz/corpus and what earlier
 # runs found (build/fuzz/corpus); crashes go to build/fuzz/crashes.

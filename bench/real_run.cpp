@@ -1,0 +1,376 @@
+#include "real_run.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kStepLimitMs = 30000;  // every wait's generous limit
+constexpr int kPresses = 20;
+constexpr int kCells = 1000;
+constexpr double kKeyChangeMs = 100;  // the held button moves to the next key this often
+constexpr double kSettledMs = 400;    // a screen that shows no new frame this long is finished
+
+struct PcPoint {
+  int x;
+  int y;
+};
+// Keys of the lower band, from octave 1 to 3.
+constexpr PcPoint kKeys[] = {{30, 400}, {235, 400}, {350, 400}, {435, 400}, {580, 400}, {350, 400}};
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void SleepMs(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+
+// Waits until done() holds, polling; throws after kStepLimitMs.
+void WaitFor(const std::string& what, const std::function<bool()>& done) {
+  const double deadline = NowMs() + kStepLimitMs;
+  while (!done()) {
+    if (NowMs() > deadline) throw std::runtime_error("waited in vain for " + what);
+    SleepMs(2);
+  }
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& output,
+            const std::vector<std::string>& environment, int keepFd = -1) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot start " + argv[0]);
+  if (pid > 0) return pid;
+  if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+  for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
+  const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int in = open("/dev/null", O_RDONLY);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(out, 2);
+  for (int fd = 3; fd < 256; ++fd) {
+    if (fd != keepFd) close(fd);
+  }
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+// Xvfb on a display number that it picks itself.
+pid_t StartXServer(const fs::path& dir, std::string& display) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+  const pid_t pid = Spawn(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {},
+      dir / "xvfb.log", {}, fds[1]);
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty())
+    throw std::runtime_error("Xvfb did not start (see " + (dir / "xvfb.log").string() + ")");
+  display = ":" + number;
+  return pid;
+}
+
+// The processor time of every thread of the process, in milliseconds.
+double CpuMs(pid_t pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  double ns = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double runNs = 0;
+    if (stat >> runNs) ns += runNs;
+  }
+  return ns / 1e6;
+}
+
+struct Event {
+  double ms;
+  std::string name;
+  double value;
+};
+
+// The program's trace, read as it grows.
+class Trace {
+ public:
+  explicit Trace(fs::path path) : path_(std::move(path)) {}
+
+  const std::vector<Event>& Events() {
+    std::ifstream file(path_);
+    file.seekg(offset_);
+    std::string line;
+    while (std::getline(file, line)) {
+      if (file.eof()) break;  // a line still being written
+      offset_ += static_cast<std::streamoff>(line.size() + 1);
+      std::istringstream fields(line);
+      Event e;
+      if (fields >> e.ms >> e.name >> e.value) events_.push_back(e);
+    }
+    return events_;
+  }
+
+  int Count(const std::string& name, double value, double afterMs) {
+    int n = 0;
+    for (const Event& e : Events()) n += e.name == name && e.value == value && e.ms > afterMs;
+    return n;
+  }
+
+  const Event* First(const std::string& name, double afterMs, bool nonZero = false) {
+    for (const Event& e : Events()) {
+      if (e.name == name && e.ms > afterMs && (!nonZero || e.value != 0)) return &e;
+    }
+    return nullptr;
+  }
+
+  const Event* Last(const std::string& name) {
+    const Event* last = nullptr;
+    for (const Event& e : Events()) {
+      if (e.name == name) last = &e;
+    }
+    return last;
+  }
+
+ private:
+  fs::path path_;
+  std::streamoff offset_ = 0;
+  std::vector<Event> events_;
+};
+
+Spread SpreadOf(const std::vector<double>& values) {
+  Spread s;
+  if (values.empty()) return s;
+  s.count = static_cast<int>(values.size());
+  s.min = *std::min_element(values.begin(), values.end());
+  s.max = *std::max_element(values.begin(), values.end());
+  for (double v : values) s.mean += v / s.count;
+  return s;
+}
+
+// The lengths of count steps, each from one Delay of delayMs to the next,
+// from the first such Delay after afterMs.
+Spread StepLengths(Trace& trace, double delayMs, double afterMs, int count) {
+  std::vector<double> lengths;
+  double previous = -1;
+  for (const Event& e : trace.Events()) {
+    if (e.ms <= afterMs || e.name != "delay") continue;
+    if (e.value != delayMs) {
+      previous = -1;
+      continue;
+    }
+    if (previous >= 0) lengths.push_back(e.ms - previous);
+    if (static_cast<int>(lengths.size()) == count) break;
+    previous = e.ms;
+  }
+  if (static_cast<int>(lengths.size()) < count) throw std::runtime_error("too few steps in the trace");
+  return SpreadOf(lengths);
+}
+
+// The real user's side: the desktop's pointer, buttons and keys through XTest.
+class Desk {
+ public:
+  explicit Desk(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    if (!display_) throw std::runtime_error("cannot open display " + display);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor))
+      throw std::runtime_error("the X server has no XTest");
+  }
+  ~Desk() { XCloseDisplay(display_); }
+  Desk(const Desk&) = delete;
+  Desk& operator=(const Desk&) = delete;
+
+  bool FindWindow(const std::string& name) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+    for (unsigned i = 0; i < count && !window_; ++i) {
+      XTextProperty title{};
+      XWindowAttributes attributes;
+      if (XGetWMName(display_, children[i], &title) && title.value &&
+          name == reinterpret_cast<const char*>(title.value) &&
+          XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
+        window_ = children[i];
+      }
+      if (title.value) XFree(title.value);
+    }
+    if (children) XFree(children);
+    return window_ != 0;
+  }
+
+  void Focus() {
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // To a pixel of the PC screen, through the window's scale; outside the window for (-1, -1).
+  void Move(int x, int y) {
+    int screenX = 0, screenY = 0;
+    if (x >= 0) {
+      XWindowAttributes a;
+      XGetWindowAttributes(display_, window_, &a);
+      const int scale = std::min(a.width / 640, a.height / 480);
+      Window child = 0;
+      XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), (a.width - 640 * scale) / 2,
+                            (a.height - 480 * scale) / 2, &screenX, &screenY, &child);
+      screenX += scale * x + scale / 2;
+      screenY += scale * y + scale / 2;
+    }
+    XTestFakeMotionEvent(display_, -1, screenX, screenY, CurrentTime);
+    XSync(display_, False);
+  }
+
+  void Button(bool down) {
+    XTestFakeButtonEvent(display_, 1, down, CurrentTime);
+    XSync(display_, False);
+  }
+
+  void Key(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
+struct Processes {
+  pid_t xServer = -1;
+  pid_t program = -1;
+  ~Processes() {
+    for (pid_t pid : {program, xServer}) {
+      if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& dataDir) {
+  std::string dirTemplate = (fs::temp_directory_path() / "noterama-bench.XXXXXX").string();
+  const fs::path dir = mkdtemp(dirTemplate.data());
+  for (const char* file : {"noterama.pal", "pointer.spr", "finger.spr"})
+    fs::copy_file(fs::path(dataDir) / file, dir / file);
+  Processes processes;
+  std::string display;
+  processes.xServer = StartXServer(dir, display);
+  Desk desk(display);
+  desk.Move(-1, -1);
+
+  RealRunFigures figures;
+  Trace trace(dir / "trace.txt");
+  const double spawnMs = NowMs();
+  processes.program = Spawn({fs::absolute(noterama).string()}, dir, dir / "output.txt",
+                            {"DISPLAY=" + display, "NOTERAMA_TRACE=" + (dir / "trace.txt").string(),
+                             "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+  const pid_t pid = processes.program;
+  WaitFor("the notice", [&] { return trace.First("frame-text", 0) != nullptr; });
+  figures.startToNoticeMs = trace.First("frame-text", 0)->ms - spawnMs;
+  WaitFor("the window", [&] { return desk.FindWindow("Noterama"); });
+  desk.Focus();
+
+  const double keyMs = NowMs();
+  desk.Key(XK_space);
+  WaitFor("the main screen", [&] {
+    const Event* last = trace.Last("frame-graphics");
+    return last && last->ms > keyMs && NowMs() - last->ms > kSettledMs;
+  });
+  figures.keyToMainScreenMs = trace.Last("frame-graphics")->ms - keyMs;
+
+  const double idleCpuStart = CpuMs(pid);
+  const double idleStart = NowMs();
+  SleepMs(3000);
+  figures.idleCpuPercent = 100 * (CpuMs(pid) - idleCpuStart) / (NowMs() - idleStart);
+
+  desk.Move(kKeys[1].x, kKeys[1].y);
+  std::vector<double> latencies;
+  for (int i = 0; i < kPresses; ++i) {
+    SleepMs(150);  // long enough for the loop to fall asleep waiting for an event
+    const double pressMs = NowMs();
+    desk.Button(true);
+    WaitFor("a tone", [&] { return trace.First("tone-out", pressMs, true) != nullptr; });
+    latencies.push_back(trace.First("tone-out", pressMs, true)->ms - pressMs);
+    SleepMs(60);
+    desk.Button(false);
+  }
+  figures.pressToToneMs = SpreadOf(latencies);
+
+  // A recording with the button held, moving from key to key.
+  SleepMs(200);
+  const double recordMs = NowMs();
+  desk.Key(XK_F8);
+  desk.Button(true);
+  double cpuStart = 0;
+  double cpuStartMs = 0;
+  for (int key = 0; trace.Count("delay", 20, recordMs) < kCells + 10; ++key) {
+    desk.Move(kKeys[key % std::size(kKeys)].x, kKeys[key % std::size(kKeys)].y);
+    if (key == 5) {
+      cpuStart = CpuMs(pid);
+      cpuStartMs = NowMs();
+    }
+    SleepMs(kKeyChangeMs);
+    if (NowMs() - recordMs > 3 * kCells * 20) throw std::runtime_error("the recording does not go on");
+  }
+  figures.recordingCpuPercent = 100 * (CpuMs(pid) - cpuStart) / (NowMs() - cpuStartMs);
+  desk.Button(false);
+  desk.Key(XK_F10);
+  figures.cellMs = StepLengths(trace, 20, recordMs, kCells);
+
+  SleepMs(300);
+  const double playMs = NowMs();
+  desk.Key(XK_F5);
+  WaitFor("the playback", [&] { return trace.Count("delay", 23, playMs) >= 10; });
+  cpuStart = CpuMs(pid);
+  cpuStartMs = NowMs();
+  WaitFor("the playback's steps", [&] { return trace.Count("delay", 23, playMs) > kCells; });
+  figures.playbackCpuPercent = 100 * (CpuMs(pid) - cpuStart) / (NowMs() - cpuStartMs);
+  figures.stepMs = StepLengths(trace, 23, playMs, kCells);
+  WaitFor("the playback's end", [&] {
+    const Event* last = trace.Last("delay");
+    return last && NowMs() - last->ms > 500;
+  });
+
+  desk.Key(XK_F1);
+  int status = 0;
+  rusage usage{};
+  const double quitMs = NowMs();
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (NowMs() - quitMs > kStepLimitMs) throw std::runtime_error("F1 did not end the program");
+    SleepMs(10);
+  }
+  processes.program = -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the program failed");
+  figures.peakMemoryMb = usage.ru_maxrss / 1024.0;
+  fs::remove_all(dir);
+  return figures;
+}
