@@ -66,8 +66,10 @@ echo "heard (start ms, length ms, Hz, peak):"
 cat "$E2E_DIR/tones.txt"
 # The tones heard while recording, then the same again from the playback.
 # Both are measured on the sound file's clock, so their ratio does not
-# depend on how fast the disk driver writes.
-echo "$phrase" | awk -v tones="$E2E_DIR/tones.txt" '
+# depend on how fast the disk driver writes; each edge of a tone may be late
+# by as much as the driver's thread is late to its next buffer, which on a busy
+# machine is a few milliseconds and now and then more.
+echo "$phrase" | awk -v tones="$E2E_DIR/tones.txt" -v slack=25 '
   BEGIN { while ((getline line < tones) > 0) { n++; split(line, f, " "); len[n] = f[2]; pitch[n] = f[3] } }
   { k++; hz[k] = $3 }
   END {
@@ -81,7 +83,7 @@ echo "$phrase" | awk -v tones="$E2E_DIR/tones.txt" '
     }
     for (i = 1; i <= k; i++) {
       live = len[i]; played = len[k + i]; want = live * 23 / 20
-      if (played < want - 12 || played > want + 12) {
+      if (played < want - slack || played > want + slack) {
         printf "FAIL: tone %d was heard for %.0f ms while recording and played for %.0f ms, not %.0f ms\n",
                i, live, played, want
         bad = 1

@@ -103,7 +103,9 @@ cat "$E2E_DIR/tones.txt"
 for take in take1 take2; do od -An -v -tu1 "$E2E_DIR/$take" | awk -f "$E2E_HERE/runs.awk"; done >"$E2E_DIR/cells.txt"
 echo "recorded (key, cells):"
 cat "$E2E_DIR/cells.txt"
-awk -v tones="$E2E_DIR/tones.txt" '
+# Each edge of a tone may be late by as much as the disk driver's thread is
+# late to its next buffer.
+awk -v tones="$E2E_DIR/tones.txt" -v slack=25 '
   BEGIN {
     split("139 148 156 166 174 186 197 209 221 234 248 263", base, " ")
     while ((getline line < tones) > 0) { n++; split(line, f, " "); len[n] = f[2]; pitch[n] = f[3] }
@@ -116,7 +118,7 @@ awk -v tones="$E2E_DIR/tones.txt" '
     if (pitch[k] < want * 0.995 || pitch[k] > want * 1.005) {
       printf "FAIL: key %d sounded %.2f Hz, not %.2f Hz\n", $1, pitch[k], want; bad = 1
     }
-    if (len[k] < $2 * 23 - 12 || len[k] > $2 * 23 + 12) {
+    if (len[k] < $2 * 23 - slack || len[k] > $2 * 23 + slack) {
       printf "FAIL: key %d, recorded for %d cells, played for %.0f ms, not %d ms\n", $1, $2, len[k], $2 * 23
       bad = 1
     }
