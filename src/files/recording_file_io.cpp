@@ -2,21 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+
+#include "files/atomic_write.h"
 
 namespace {
-
-int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-
-constexpr int kTempNameTries = 100;
 
 // Reads until into is full or the file ends; the number of bytes read.
 std::size_t ReadFully(int fd, std::span<std::uint8_t> into) {
@@ -30,28 +23,6 @@ std::size_t ReadFully(int fd, std::span<std::uint8_t> into) {
   return done;
 }
 
-bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = fileSystemCalls.write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-// Saving through a symbolic link replaces the file it points to, not the link.
-std::string FileToReplace(const std::string& name) {
-  char resolved[PATH_MAX];
-  return ::realpath(name.c_str(), resolved) ? std::string(resolved) : name;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? "." : folder;
-}
-
 bool OpensForWriting(const std::string& path) {
   const int fd = fileSystemCalls.open(path.c_str(), O_WRONLY | O_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -59,31 +30,7 @@ bool OpensForWriting(const std::string& path) {
   return true;
 }
 
-// A new file of the folder's usual rights (0666 less the umask); its name in tempPath.
-int CreateTempFile(const std::string& folder, std::string& tempPath) {
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-    tempPath = folder + "/.noterama-save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    const int fd = fileSystemCalls.open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Makes the new name survive a power cut. A file system that cannot flush a
-// folder (EINVAL) keeps its names without it.
-bool SyncFolder(const std::string& folder) {
-  const int fd = fileSystemCalls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool synced = fileSystemCalls.fsync(fd) == 0 || errno == EINVAL;
-  fileSystemCalls.close(fd);
-  return synced;
-}
-
 }  // namespace
-
-const FileSystemCalls kSystemFileCalls{SystemOpen, ::read, ::write, ::fsync, ::close, ::rename, ::unlink};
-FileSystemCalls fileSystemCalls = kSystemFileCalls;
 
 std::optional<std::string> DiskFileName(const std::string& typedName) {
   const std::size_t end = typedName.find_last_not_of(' ');
@@ -119,27 +66,8 @@ bool RecordingFileOpens(const std::string& typedName, RecordingCells scratch) {
 bool WriteRecordingFile(const std::string& typedName, std::span<const std::uint8_t, kRecordingCells> cells) {
   const std::optional<std::string> name = DiskFileName(typedName);
   if (!name) return false;
-  const std::string target = FileToReplace(*name);
+  // stat and open follow a symbolic link, so this judges the file it points to.
   struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && (!S_ISREG(old.st_mode) || !OpensForWriting(target))) return false;
-
-  const std::string folder = FolderOf(target);
-  std::string tempPath;
-  const int fd = CreateTempFile(folder, tempPath);
-  if (fd < 0) return false;
-  if (replacing) {
-    // Best effort: a file system without owners or rights still saves.
-    (void)::fchown(fd, old.st_uid, old.st_gid);
-    (void)::fchmod(fd, old.st_mode & 07777);
-  }
-  bool written = WriteFully(fd, cells) && fileSystemCalls.fsync(fd) == 0;
-  written = fileSystemCalls.close(fd) == 0 && written;
-  if (!written || fileSystemCalls.rename(tempPath.c_str(), target.c_str()) != 0) {
-    fileSystemCalls.unlink(tempPath.c_str());
-    return false;
-  }
-  // The file is in place; unflushed, its name might not survive a power cut,
-  // so the recording still counts as unsaved.
-  return SyncFolder(folder);
+  if (::stat(name->c_str(), &old) == 0 && (!S_ISREG(old.st_mode) || !OpensForWriting(*name))) return false;
+  return WriteFileAtomically(*name, cells);
 }

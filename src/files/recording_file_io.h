@@ -3,29 +3,13 @@
 // fileSystemCalls, so that a test can make the disk fail at any step.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "files/file_system_calls.h"
 #include "shell/program_state.h"
-
-struct FileSystemCalls {
-  int (*open)(const char* path, int flags, mode_t mode);
-  ssize_t (*read)(int fd, void* buffer, size_t sizeBytes);
-  ssize_t (*write)(int fd, const void* buffer, size_t sizeBytes);
-  int (*fsync)(int fd);
-  int (*close)(int fd);
-  int (*rename)(const char* from, const char* to);
-  int (*unlink)(const char* path);
-};
-
-// The system's own calls.
-extern const FileSystemCalls kSystemFileCalls;
-// The calls in use: kSystemFileCalls unless a test has put others in.
-extern FileSystemCalls fileSystemCalls;
 
 using RecordingCells = std::span<std::uint8_t, kRecordingCells>;
 
@@ -43,10 +27,8 @@ bool ReadRecordingFile(const std::string& typedName, RecordingCells cells);
 // bytes, or what it holds of them, into scratch on the way.
 bool RecordingFileOpens(const std::string& typedName, RecordingCells scratch);
 
-// Makes the file hold exactly cells, new or replacing the old one. The cells
-// are written to a temporary file beside it, flushed to disk and renamed over
-// the target, so that on any failure the old file stays whole and nothing
-// else is left behind; a replaced file keeps its permission bits. A file that
-// exists but does not open for writing (read-only, or not a plain file) is
-// not replaced, as creating it would fail. True when the new file is on disk.
+// Makes the file hold exactly cells, new or replacing the old one, whole or
+// not at all (WriteFileAtomically). A file that exists but does not open for
+// writing (read-only, or not a plain file) is not replaced, as creating it
+// would fail. True when the new file is on disk.
 bool WriteRecordingFile(const std::string& typedName, std::span<const std::uint8_t, kRecordingCells> cells);

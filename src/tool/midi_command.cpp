@@ -1,9 +1,9 @@
 // noterama-tool midi: a recording as a Standard MIDI File.
 #include "shell/program_state.h"
-#include "tool/atomic_file.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
 #include "tool/midi_file.h"
+#include "tool/output_file.h"
 #include "tool/playback_pc.h"
 #include "tool/recording_file.h"
 
@@ -22,9 +22,5 @@ void ExportMidi(const std::filesystem::path& recording, const std::filesystem::p
     if (code != 0) notes.push_back({(runStart - 1) * stepMs, cell * stepMs, MidiNoteOfKey(code)});
     runStart = cell + 1;
   }
-  const std::vector<std::uint8_t> bytes =
-      EncodeMidiFile(notes, steps * stepMs, recording.filename().string());
-  AtomicFile target(midi);
-  target.Write(bytes);
-  target.Commit();
+  WriteOutputFile(midi, EncodeMidiFile(notes, steps * stepMs, recording.filename().string()));
 }

@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <span>
 
 #include "shell/program_state.h"
-#include "tool/atomic_file.h"
 #include "tool/key_notes.h"
+#include "tool/output_file.h"
 #include "tool/tool_error.h"
 
 namespace {
@@ -74,8 +73,4 @@ int RecordedSteps() {
   return kRecordingCells - 1;
 }
 
-void SaveRecording(const std::filesystem::path& path) {
-  AtomicFile file(path);
-  file.Write(std::span<const std::uint8_t>(RecordingBuffer.bytes));
-  file.Commit();
-}
+void SaveRecording(const std::filesystem::path& path) { WriteOutputFile(path, RecordingBuffer.bytes); }

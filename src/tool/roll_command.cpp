@@ -2,15 +2,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fonts.h"
 #include "platform/png_writer.h"
 #include "shell/program_state.h"
-#include "tool/atomic_file.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
+#include "tool/output_file.h"
 #include "tool/playback_pc.h"
 #include "tool/recording_file.h"
 #include "tool/tool_error.h"
@@ -160,9 +161,8 @@ void DrawRoll(const std::filesystem::path& recording, const std::filesystem::pat
   if (last == steps)
     picture.Fill(rollRight + 1, kRollTop, rollRight + 1, kRollTop + kRollHeightPx - 1, kEndMarkLine);
 
-  AtomicFile target(png);
-  if (!WritePng(target.TempPath().string(), picture.Width(), picture.Height(), picture.Rgb())) {
-    throw ToolError("cannot write " + png.string());
-  }
-  target.Commit();
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      EncodePng(picture.Width(), picture.Height(), picture.Rgb());
+  if (!bytes) throw ToolError("cannot write " + png.string());
+  WriteOutputFile(png, *bytes);
 }
