@@ -29,6 +29,7 @@ namespace {
 
 constexpr double kStepLimitMs = 30000;  // every wait's generous limit
 constexpr int kPresses = 20;
+constexpr double kBufferPhaseStepMs = 0.53;  // a tenth of a 256-frame buffer at 48 kHz
 constexpr int kCells = 1000;
 constexpr double kKeyChangeMs = 100;  // the held button moves to the next key this often
 constexpr double kSettledMs = 400;    // a screen that shows no new frame this long is finished
@@ -315,7 +316,9 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& da
   desk.Move(kKeys[1].x, kKeys[1].y);
   std::vector<double> latencies;
   for (int i = 0; i < kPresses; ++i) {
-    SleepMs(150);  // long enough for the loop to fall asleep waiting for an event
+    // Long enough for the loop to fall asleep waiting for an event; the
+    // presses fall at every phase of the sound card's buffers.
+    SleepMs(150 + kBufferPhaseStepMs * i);
     const double pressMs = NowMs();
     desk.Button(true);
     WaitFor("a tone", [&] { return trace.First("tone-out", pressMs, true) != nullptr; });
