@@ -1,7 +1,8 @@
 # The README's commands. Each installs what it needs first.
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
                 hershey-fonts-data console-setup-linux libsndfile1-dev libcli11-dev
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils sox libbenchmark-dev libxtst-dev
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils x11-apps python3 sox libbenchmark-dev \
+                 libxtst-dev
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev
 
 JOBS := $(shell nproc)
