@@ -39,6 +39,16 @@ const fs::path& FuzzScratchFolder() {
     for (const char* name : kDataFiles) fs::copy_file(fs::path(NOTERAMA_DATA_DIR) / name, dir / name);
     return dir;
   }();
+  // Registered once the folder's name is made, so that it runs before the
+  // name is destroyed at exit.
+  static const bool removedAtExit = [] {
+    std::atexit([] {
+      std::error_code error;
+      fs::remove_all(FuzzScratchFolder(), error);
+    });
+    return true;
+  }();
+  (void)removedAtExit;
   return folder;
 }
 
