@@ -5,13 +5,14 @@
 // pointer is exactly the main screen that the state calls for (Record and
 // the direction buttons as the state says, the speed mark at its slot, no
 // pointer or finger pixels left behind), and a recording that has come to
-// count as saved is in a file.
+// count as saved is in a file, while the disk is full for one write in eight.
 //
 // NOTERAMA_SOAK_SEED=N replays the one seed N; NOTERAMA_SOAK_TICKS=N sets the
 // ticks per seed.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 
 #include "../fuzz/fuzz_run.h"
 #include "files/confirm_dialogs.h"
+#include "files/recording_file_io.h"
 #include "headless_run.h"
 #include "music/note_table.h"
 #include "music/speed_direction.h"
@@ -324,11 +326,25 @@ struct SoakResult {
   std::string failure;
 };
 
+// A disk that is full now and then: one write in eight fails.
+std::mt19937 diskRandom;
+
+ssize_t SometimesFullWrite(int fd, const void* buffer, size_t sizeBytes) {
+  if (std::uniform_int_distribution<int>(0, 7)(diskRandom) == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return kSystemFileCalls.write(fd, buffer, sizeBytes);
+}
+
 SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
   // Drawn on a quiet PC of their own, with the mouse resting off the screen.
   std::map<Look, Screen> looks;
   RunHeadless("wait 100000\n", dir, {}, [&] { looks = DrawEveryLook(); });
   SoakBackend backend(seed);
+  diskRandom.seed(seed);
+  fileSystemCalls = kSystemFileCalls;
+  fileSystemCalls.write = SometimesFullWrite;
   SetBackend(&backend);
   ResetMachine();
   ClearProgramState();
@@ -358,6 +374,7 @@ SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
     result.failure = "the program ended with code " + std::to_string(end.exitCode);
   }
   fs::current_path(before);
+  fileSystemCalls = kSystemFileCalls;
   if (!result.failure.empty())
     result.failure = "at tick " + std::to_string(result.ticks) + ": " + result.failure;
   return result;
