@@ -17,10 +17,21 @@ e2e_fail() {
 
 e2e_cleanup() {
   code=$?
-  [ -n "$E2E_PID" ] && kill "$E2E_PID" 2>/dev/null
-  [ -n "$E2E_X_PID" ] && kill "$E2E_X_PID" 2>/dev/null
-  wait 2>/dev/null
+  for pid in $E2E_PID $E2E_X_PID; do
+    kill "$pid" 2>/dev/null
+    tries=50
+    while e2e_running "$pid" && [ "$tries" -gt 0 ]; do
+      sleep 0.1
+      tries=$((tries - 1))
+    done
+    e2e_running "$pid" && kill -9 "$pid" 2>/dev/null
+  done
   [ "$code" -eq 0 ] && [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
+}
+
+# Whether the process runs still (one that ended but was not waited for does not).
+e2e_running() {
+  state=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${state#Z}" = "$state" ]
 }
 
 # Polls the command until it succeeds, for at most E2E_STEP_S seconds.
@@ -93,7 +104,7 @@ e2e_wait_exit() {
 }
 
 e2e_program_ended() {
-  ! kill -0 "$E2E_PID" 2>/dev/null
+  ! e2e_running "$E2E_PID"
 }
 
 # e2e_picture NAME: waits until the window shows the scripted PC's picture
