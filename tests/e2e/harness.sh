@@ -31,7 +31,9 @@ e2e_cleanup() {
 
 # Whether the process runs still (one that ended but was not waited for does not).
 e2e_running() {
-  state=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${state#Z}" = "$state" ]
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  state=${stat##*) }
+  [ "${state%% *}" != Z ]
 }
 
 # Polls the command until it succeeds, for at most E2E_STEP_S seconds.
@@ -146,7 +148,7 @@ e2e_hold() {
   xdotool mouseup 1 || e2e_fail "xdotool mouseup"
 }
 
-# e2e_audio_size: the sound written so far, in samples.
+# e2e_audio_samples: the sound written so far, in samples.
 e2e_audio_samples() {
   echo $(($(stat -c %s "$E2E_AUDIO") / 4))
 }
