@@ -24,7 +24,7 @@ test: build-test
 
 # Every performance figure beside its aim, from a release build of its own.
 bench: deps-test
-	cmake -S . -B build/bench-release -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build/bench-release -DCMAKE_BUILD_TYPE=Release -DNOTERAMA_TESTS=OFF
 	cmake --build build/bench-release -j $(JOBS) --target noterama-bench
 	build/bench-release/noterama-bench build/bench-release/noterama build/bench-release/data
 
@@ -47,7 +47,7 @@ deps-fuzz:
 	@./tools/install-packages $(FUZZ_PACKAGES)
 
 build-release: deps-run
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DNOTERAMA_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
 build-test: deps-test
