@@ -1,5 +1,5 @@
 # The README's commands. Each installs what it needs first.
-RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
+RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev \
                 hershey-fonts-data console-setup-linux libsndfile1-dev libcli11-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils x11-apps python3 sox libbenchmark-dev \
                  libxtst-dev

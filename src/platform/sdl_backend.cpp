@@ -1,6 +1,7 @@
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,15 @@ struct NamedKey {
   SDL_Keycode key;
   const char* name;  // as KeyFromName knows it
 };
+
+// Xlib's own handler ends the process on any protocol error, such as one
+// about a window already gone at shutdown; an unsaved recording must not go
+// with it, so the error is only reported.
+int ReportXError(Display*, XErrorEvent* error) {
+  std::fprintf(stderr, "noterama: X error %d on request %d ignored\n", error->error_code,
+               error->request_code);
+  return 0;
+}
 
 constexpr std::array<NamedKey, 17> kNamedKeys{{
     {SDLK_RETURN, "Enter"},
@@ -251,6 +261,10 @@ void SdlBackend::Impl::OpenWindow() {
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
     refreshMs = 1000.0 / mode.refresh_rate;
+  SDL_SysWMinfo system;
+  SDL_VERSION(&system.version);
+  if (SDL_GetWindowWMInfo(window, &system) && system.subsystem == SDL_SYSWM_X11)
+    XSetErrorHandler(ReportXError);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
   SDL_StartTextInput();
 }
