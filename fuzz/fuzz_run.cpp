@@ -21,10 +21,6 @@ namespace {
 
 constexpr const char* kDataFiles[] = {"noterama.pal", "pointer.spr", "finger.spr"};
 
-constexpr std::size_t kHelpBackdropTopBytes = 61466;
-constexpr std::size_t kHelpBackdropMiddleBytes = 61466;
-constexpr std::size_t kHelpBackdropBottomBytes = 63150;
-
 // Far beyond the longest playback, so that the clock never runs out while a
 // body drives the program; a key read with none waiting still ends the run.
 constexpr const char* kClockScript = "wait 1000000000\n";
@@ -81,33 +77,6 @@ int RunOnScriptedPc(const std::function<void()>& body) {
   }
   fs::current_path(before);
   return exitCode;
-}
-
-void StartInstrument() {
-  LoadSprites();
-  RecordingBuffer.bytes.fill(0);
-  state.recordingSaved = 1;
-  state.forward = 1;
-  state.directionStep = 1;
-  state.playPos = 1;
-  state.recordPos = 1;
-  state.resumeRecordPos = 1;
-  state.stepDelayMs = 23;
-  state.speedMarkX = 155;
-  state.speedSlot = 6;
-  RecordingBuffer[1] = EndMark;
-  state.helpBackdropTop.assign(kHelpBackdropTopBytes, 0);
-  state.helpBackdropMiddle.assign(kHelpBackdropMiddleBytes, 0);
-  state.helpBackdropBottom.assign(kHelpBackdropBottomBytes, 0);
-  InitGraphics();
-  state.mouseFunction = 0;
-  PollMouse();
-  state.mouseFunction = 3;
-  PollMouse();
-  state.prevMouseX = 0;
-  state.prevMouseY = 0;
-  DrawMainScreen();
-  TrackPointer();
 }
 
 void TypeKeys(std::string_view keys) {

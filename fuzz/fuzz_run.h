@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/instrument_start.h"
+
 // A folder of this process's own, holding copies of the three data files.
 const std::filesystem::path& FuzzScratchFolder();
 
@@ -25,11 +27,6 @@ void RestoreDataFile(const std::string& name);
 // into the key reader by body. The program's exit code, or -1 when body
 // returned.
 int RunOnScriptedPc(const std::function<void()>& body);
-
-// What RunProgram and MainLoop do before the first pass, without the notice:
-// sprites, start values, graphics, the mouse reset, the main screen, and
-// the first pass's pointer update.
-void StartInstrument();
 
 // Types the characters into the key reader.
 void TypeKeys(std::string_view keys);

@@ -38,7 +38,7 @@ void CheckEndedInOrder() {
 
 int FuzzPaletteFile(const std::uint8_t* data, std::size_t size) {
   WriteScratchFile("noterama.pal", std::string_view(reinterpret_cast<const char*>(data), size));
-  const int exitCode = RunOnScriptedPc(StartInstrument);
+  const int exitCode = RunOnScriptedPc(StartInstrumentWithPointer);
   if (exitCode == -1) {
     CheckColoursSet();
   } else {

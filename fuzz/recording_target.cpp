@@ -62,7 +62,7 @@ void PlayAndCheck() {
 }
 
 void LoadAndPlay(std::string_view file) {
-  StartInstrument();
+  StartInstrumentWithPointer();
   const std::vector<std::uint8_t> mainScreen = ScreenWithoutPointer();
   TypeKeys("song\r");
   PushKeyCode(kEscKey);  // leaves the dialog when the load failed and it stayed open

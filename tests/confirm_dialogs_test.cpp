@@ -250,7 +250,7 @@ struct InstrumentRun {
 InstrumentRun Instrument(const std::string& script, const fs::path& dir, bool unsaved) {
   InstrumentRun result;
   result.run = RunScript(script, dir, [&] {
-    StartInstrument();
+    StartInstrumentWithPointer();
     if (unsaved) MakeUnsavedRecording();
     result.recording = RecordingBytes();
     result.mainScreen = ScreenWithoutPointer();
@@ -285,7 +285,7 @@ TEST(QuitButton, NoStaysAndLeavesTheScreenAsItWas) {
   Pixels after;
   const char* script = "mouse 47 125 left\nwait 5\nmouse 600 400 none\nkey n\nwait 300\n";
   const RunResult run = RunScript(script, MakeRunFolder(), [&] {
-    StartInstrument();
+    StartInstrumentWithPointer();
     before = ScreenWithoutPointer();
     while (TheBackend().NowMs() < 250) Pass();
     after = ScreenWithoutPointer();

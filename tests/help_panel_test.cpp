@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_run.h"
+#include "instrument_start.h"
 #include "screen_checks.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST(HelpPanel, AClickOnHelpOpensItUntilTheNextClick) {
 
 TEST(HelpPanel, EveryPixelUnderItComesBack) {
   const RunResult run = RunHeadless("wait 10\nkey Esc\nwait 10\n", MakeRunFolder(), {}, [] {
-    DrawStartScreen();
+    StartInstrument();
     // A screen with every colour in every strip, so that a strip put back
     // in the wrong place or a row lost shows.
     for (int y = 15; y <= 455; ++y) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "headless_run.h"
+#include "instrument_start.h"
 #include "screen_checks.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(MainScreen, CommandButtonsRaisedAndForwardPressedAtStart) {
 // whole, so that a button redrawn later does not change a pixel.
 TEST(MainScreen, ButtonsMatchTheirLooksPixelForPixel) {
   const RunResult run = RunHeadless("wait 10\n", MakeRunFolder(), {}, [] {
-    DrawStartScreen();
+    StartInstrument();
     auto region = [](const ScreenButton& b) {
       std::vector<std::uint8_t> pixels;
       for (int y = b.y1; y <= b.y2; ++y) {

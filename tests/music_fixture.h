@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument_start.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/main_screen.h"
@@ -14,40 +15,6 @@
 #include "shell/main_loop.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
-
-// Sprites loaded, the start values given, graphics entered, the mouse reset
-// and the main screen drawn: everything RunProgram and MainLoop do before the
-// first pass, without the notice.
-inline void StartInstrument() {
-  LoadSprites();
-  RecordingBuffer.bytes.fill(0);
-  RecordingBuffer[1] = EndMark;
-  state.recording = 0;
-  state.recordingSaved = 1;
-  state.forward = 1;
-  state.directionStep = 1;
-  state.playPos = 1;
-  state.recordPos = 1;
-  state.resumeRecordPos = 1;
-  state.stepDelayMs = 23;
-  state.speedMarkX = 155;
-  state.speedSlot = 6;
-  InitGraphics();
-  state.mouseFunction = 0;
-  PollMouse();
-  state.mouseFunction = 3;
-  PollMouse();
-  state.prevMouseX = 0;
-  state.prevMouseY = 0;
-  DrawMainScreen();
-}
-
-// As StartInstrument, and then the first pass's pointer update: the pointer
-// is on the screen from here, as in every idle pass.
-inline void StartInstrumentWithPointer() {
-  StartInstrument();
-  TrackPointer();
-}
 
 // One pass of the main loop.
 inline void Pass() {

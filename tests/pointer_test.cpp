@@ -4,6 +4,7 @@
 #include <random>
 
 #include "headless_run.h"
+#include "instrument_start.h"
 #include "screen_checks.h"
 
 namespace {
@@ -119,7 +120,7 @@ void XorInto(std::vector<std::uint8_t>& screen, const ImageArea& image, int x, i
 TEST(Pointer, AtX0OrY0NothingIsDrawnAndMovingAwayLeavesNoTrace) {
   const std::string script = "mouse 0 200\nwait 10\nmouse 100 200\nwait 10\nmouse 200 0\nwait 10\nwait 100\n";
   const RunResult run = RunHeadless(script, MakeRunFolder(), {}, [] {
-    DrawStartScreen();
+    StartInstrument();
     const auto drawn = Framebuffer();
     Delay(5);
     TrackPointer();
@@ -166,7 +167,7 @@ TEST(Pointer, RandomMovesLeaveTheScreenExactlyAsDrawn) {
   script += "wait 100\n";
 
   const RunResult run = RunHeadless(script, MakeRunFolder(), {}, [&] {
-    DrawStartScreen();
+    StartInstrument();
     const auto drawn = Framebuffer();
     bool fingerShown = false;
     Delay(5);  // each step midway between two mouse lines
@@ -197,7 +198,7 @@ TEST(Pointer, RandomMovesLeaveTheScreenExactlyAsDrawn) {
 
 TEST(Pointer, APassWithoutMovementDrawsNothing) {
   const RunResult run = RunHeadless("mouse 300 200\nwait 100\n", MakeRunFolder(), {}, [] {
-    DrawStartScreen();
+    StartInstrument();
     Delay(1);
     TrackPointer();
     const auto version = TheMachine().screenVersion;

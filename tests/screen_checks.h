@@ -37,26 +37,3 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// What start-up and the main loop do before their first pass, without the
-// notice: sprites loaded, the speed values of the start, the help panel's save
-// areas, graphics entered, the mouse reset and read, the main screen drawn.
-inline void DrawStartScreen() {
-  LoadSprites();
-  state.helpBackdropTop.assign(61466, 0);
-  state.helpBackdropMiddle.assign(61466, 0);
-  state.helpBackdropBottom.assign(63150, 0);
-  state.speedSlot = 6;
-  state.stepDelayMs = 23;
-  state.speedMarkX = 155;
-  state.forward = 1;
-  state.directionStep = 1;
-  InitGraph(VGA, VGAHi, "");
-  state.mouseFunction = 0;
-  PollMouse();
-  state.mouseFunction = 3;
-  PollMouse();
-  state.prevMouseX = 0;
-  state.prevMouseY = 0;
-  DrawMainScreen();
-}

@@ -205,7 +205,7 @@ using Look = std::tuple<int, int, int>;
 // off it.
 std::map<Look, Screen> DrawEveryLook() {
   std::map<Look, Screen> looks;
-  StartInstrument();
+  StartInstrumentWithPointer();
   const Screen start = ScreenWithoutPointer();
   for (int recording = 0; recording <= 1; ++recording) {
     for (int forward = 0; forward <= 1; ++forward) {
@@ -352,7 +352,7 @@ SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
   fs::current_path(dir);
   SoakResult result;
   try {
-    StartInstrument();
+    StartInstrumentWithPointer();
     LastLook last;
     while (result.ticks < ticks && result.failure.empty()) {
       const Flag wasSaved = state.recordingSaved;
@@ -366,7 +366,7 @@ SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
         ShutDown();
         if (savedBeforeEnd == 0 && state.recordingSaved == 1) result.failure = CheckKept();
         ClearProgramState();
-        StartInstrument();
+        StartInstrumentWithPointer();
         ++result.restarts;
       }
     }

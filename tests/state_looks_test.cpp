@@ -42,7 +42,7 @@ TEST(StateLooks, EveryRoundTripGivesBackTheStartScreen) {
     SCOPED_TRACE(trip.name);
     Screen start, back;
     const RunResult run = RunHeadless("wait 100000\n", MakeRunFolder(), {}, [&] {
-      StartInstrument();
+      StartInstrumentWithPointer();
       start = ScreenWithoutPointer();
       trip.there();
       trip.back();

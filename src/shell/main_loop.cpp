@@ -59,7 +59,7 @@ void DispatchKey(std::uint8_t code) {
   }
 }
 
-void MainLoop() {
+void StartMainLoop() {
   state.mouseFunction = 0;
   state.mouseButtons = 0;
   state.mouseX = 0;
@@ -70,6 +70,10 @@ void MainLoop() {
   state.prevMouseX = 0;
   state.prevMouseY = 0;
   DrawMainScreen();
+}
+
+void MainLoop() {
+  StartMainLoop();
   while (state.quitRequested == 0) {
     TrackPointer();
     MainTick();

@@ -13,7 +13,10 @@ constexpr std::size_t kHelpBackdropTopBytes = 61466;
 constexpr std::size_t kHelpBackdropMiddleBytes = 61466;
 constexpr std::size_t kHelpBackdropBottomBytes = 63150;
 
-void GiveStartValues() {
+}  // namespace
+
+void SetStartValues() {
+  RecordingBuffer.bytes.fill(0);
   state.helpRequested = 0;
   state.loadRequested = 0;
   state.saveRequested = 0;
@@ -36,17 +39,14 @@ void GiveStartValues() {
   state.speedMarkX = 155;
   state.speedSlot = 6;
   RecordingBuffer[1] = EndMark;
-}
-
-}  // namespace
-
-void RunProgram() {
-  LoadSprites();
-  RecordingBuffer.bytes.fill(0);
-  GiveStartValues();
   state.helpBackdropTop.assign(kHelpBackdropTopBytes, 0);
   state.helpBackdropMiddle.assign(kHelpBackdropMiddleBytes, 0);
   state.helpBackdropBottom.assign(kHelpBackdropBottomBytes, 0);
+}
+
+void RunProgram() {
+  LoadSprites();
+  SetStartValues();
   ShowStartupNotice();
   RunInstrument();
   NoSound();

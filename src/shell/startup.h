@@ -5,3 +5,6 @@
 void ShowStartupNotice();
 void RunInstrument();
 void InitGraphics();
+// RunProgram's steps between the sprites and the notice: the empty recording,
+// the start values and the help panel's save areas.
+void SetStartValues();
