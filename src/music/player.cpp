@@ -97,10 +97,8 @@ void ReadPlaybackKey() {
       state.stoppedByRight = 1;
       break;
     case 44:  // ","
-      if (state.speedSlot > 1) --state.speedSlot;
-      break;
     case 46:  // "."
-      if (state.speedSlot < 11) ++state.speedSlot;
+      StepSpeedSlotForKey(state.lastKey);
       break;
     default:
       break;

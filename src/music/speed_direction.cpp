@@ -126,3 +126,8 @@ void SetDirectionForward() {
   SetColor(0);  // as the backward case leaves it
   TogglePointer();
 }
+
+void StepSpeedSlotForKey(std::uint8_t code) {
+  if (code == 44 && state.speedSlot > 1) --state.speedSlot;
+  if (code == 46 && state.speedSlot < 11) ++state.speedSlot;
+}

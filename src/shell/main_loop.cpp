@@ -49,10 +49,8 @@ void DispatchKey(std::uint8_t code) {
       }
       break;
     case 44:  // ","
-      if (state.speedSlot > 1) --state.speedSlot;
-      break;
     case 46:  // "."
-      if (state.speedSlot < 11) ++state.speedSlot;
+      StepSpeedSlotForKey(code);
       break;
     default:
       break;
