@@ -41,7 +41,11 @@ int main(int argc, char** argv) {
   }
   std::ifstream scriptFile;
   if (!scriptPath.empty()) {
+    // A script is looked for where the runner was started, then in DIR.
     scriptFile.open(scriptPath);
+    if (!scriptFile && !dir.empty() && std::filesystem::path(scriptPath).is_relative()) {
+      scriptFile.open(std::filesystem::path(dir) / scriptPath);
+    }
     if (!scriptFile) {
       std::fprintf(stderr, "noterama-headless: cannot read %s\n", scriptPath.c_str());
       return 2;
@@ -57,11 +61,12 @@ int main(int argc, char** argv) {
   }
   ScriptedOptions options;
   options.speakerLog = speakerPath.empty() ? nullptr : &speakerFile;
-  options.shotFolder = std::filesystem::current_path();
   if (!dir.empty() && chdir(dir.c_str()) != 0) {
     std::fprintf(stderr, "noterama-headless: cannot enter %s\n", dir.c_str());
     return 2;
   }
+  // The script's shots are the program's files: relative to its folder.
+  options.shotFolder = std::filesystem::current_path();
   ScriptedBackend backend(scriptPath.empty() ? std::cin : scriptFile, options);
   SetBackend(&backend);
   ResetMachine();
