@@ -462,6 +462,46 @@ TEST_F(SaveFaults, ReadOnlyFileIsNeitherOverwrittenNorLoaded) {
   EXPECT_TRUE(TheMachine().keys.empty());
 }
 
+// The file's permission bits decide, for the superuser too: the tests run as
+// root, so no fault seam is needed here.
+TEST(ReadOnlyFile, IsNeitherLoadedNorOverwrittenByAnyUser) {
+  const fs::path dir = MakeRunFolder();
+  const Bytes old = TuneFile(30000, 3);
+  WriteBytes(dir / "old", old);
+  fs::permissions(dir / "old", fs::perms(0444));
+  const SaveRun save = Save("type old\nkey Enter\nkey Esc\n", dir);
+  EXPECT_EQ(save.run.exitCode, 0);
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), old));
+  EXPECT_EQ(state.recordingSaved, 0);
+  EXPECT_TRUE(TheMachine().keys.empty());  // no question took the Esc: the dialog waited
+
+  Bytes before;
+  const RunResult load = RunScript("type old\nkey Enter\nkey Esc\n", dir, [&] {
+    SavedRecordingPlayedHalfway();
+    before = RecordingBytes();
+    PrepareDialogScreen();
+    LoadRecordingDialog();
+  });
+  EXPECT_EQ(load.exitCode, 0);
+  EXPECT_TRUE(SameBytes(RecordingBytes(), before));
+  EXPECT_TRUE(TheMachine().keys.empty());
+}
+
+TEST(LoadRecording, ANamedPipeIsNoRecordingAndDoesNotHang) {
+  const fs::path dir = MakeRunFolder();
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
+  Bytes before;
+  const RunResult run = RunScript("type pipe\nkey Enter\nkey Esc\n", dir, [&] {
+    SavedRecordingPlayedHalfway();
+    before = RecordingBytes();
+    PrepareDialogScreen();
+    LoadRecordingDialog();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(SameBytes(RecordingBytes(), before));
+  EXPECT_TRUE(TheMachine().keys.empty());
+}
+
 // --- The Load and Save buttons ------------------------------------------------
 
 struct ClickCase {

@@ -23,8 +23,23 @@ std::size_t ReadFully(int fd, std::span<std::uint8_t> into) {
   return done;
 }
 
+// Opens an existing recording for writing too, as the program always did. A
+// file without write permission stays read-only even for the superuser, and
+// only a plain file opens: a named pipe would never end its read.
+int OpenForUpdate(const std::string& path, int flags) {
+  const int fd = fileSystemCalls.open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || (file.st_mode & 0222) == 0) {
+    fileSystemCalls.close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
 bool OpensForWriting(const std::string& path) {
-  const int fd = fileSystemCalls.open(path.c_str(), O_WRONLY | O_CLOEXEC, 0);
+  const int fd = OpenForUpdate(path, O_WRONLY);
   if (fd < 0) return false;
   fileSystemCalls.close(fd);
   return true;
@@ -43,7 +58,7 @@ std::optional<std::string> DiskFileName(const std::string& typedName) {
 bool ReadRecordingFile(const std::string& typedName, RecordingCells cells) {
   const std::optional<std::string> name = DiskFileName(typedName);
   if (!name) return false;
-  const int fd = fileSystemCalls.open(name->c_str(), O_RDWR | O_CLOEXEC, 0);
+  const int fd = OpenForUpdate(*name, O_RDWR);
   if (fd < 0) return false;
   std::array<std::uint8_t, kRecordingCells> read{};
   const bool whole = ReadFully(fd, read) == read.size();
@@ -56,7 +71,7 @@ bool ReadRecordingFile(const std::string& typedName, RecordingCells cells) {
 bool RecordingFileOpens(const std::string& typedName, RecordingCells scratch) {
   const std::optional<std::string> name = DiskFileName(typedName);
   if (!name) return false;
-  const int fd = fileSystemCalls.open(name->c_str(), O_RDWR | O_CLOEXEC, 0);
+  const int fd = OpenForUpdate(*name, O_RDWR);
   if (fd < 0) return false;
   ReadFully(fd, scratch);
   fileSystemCalls.close(fd);
@@ -68,6 +83,6 @@ bool WriteRecordingFile(const std::string& typedName, std::span<const std::uint8
   if (!name) return false;
   // stat and open follow a symbolic link, so this judges the file it points to.
   struct stat old {};
-  if (::stat(name->c_str(), &old) == 0 && (!S_ISREG(old.st_mode) || !OpensForWriting(*name))) return false;
+  if (::stat(name->c_str(), &old) == 0 && !OpensForWriting(*name)) return false;
   return WriteFileAtomically(*name, cells);
 }
