@@ -47,6 +47,18 @@ TEST(HelpPanel, F2OpensIt) {
   EXPECT_EQ(state.helpRequested, 1);  // cleared once the panel has closed
 }
 
+// F2 with a button held on a key: the held button ends the panel's wait at
+// once, and the panel goes when the button is let go; the tone then stops.
+TEST(HelpPanel, F2WithAButtonHeldClosesOnTheRelease) {
+  const Outcome idle = RunFromNotice("mouse 300 400\nwait 200\n");
+  const Outcome closed =
+      RunFromNotice("mouse 300 400 left\nwait 20\nkey F2\nwait 50\nmouse 300 400\nwait 130\n");
+  EXPECT_EQ(closed.exitCode, 125);
+  EXPECT_EQ(closed.screen, idle.screen);
+  EXPECT_EQ(state.helpRequested, 0);
+  EXPECT_EQ(closed.speakerLog.substr(closed.speakerLog.size() - 3), " 0\n") << closed.speakerLog;
+}
+
 TEST(HelpPanel, EscEnterOrBlankCloseItAndDoNothingElse) {
   const Outcome idle = RunFromNotice("mouse 300 200\nwait 200\n");
   for (const char* key : {"Esc", "Enter", "Space"}) {

@@ -98,6 +98,7 @@ void HandleHelpButton() {
     TogglePointer();
     ButtonDown(help);
     state.mouseButtons = 0;
+    state.helpFromClick = 1;
     ShowHelp();
     ButtonUp(help);
     TogglePointer();
@@ -123,7 +124,9 @@ void ShowHelp() {
 
   // Intended: a key that closes the panel is not read; the main loop acts on
   // it afterwards, so F2 opens the panel again and F1 quits.
-  WaitForButtonsUp();
+  // The button that clicked Help shows the panel; it does not close it.
+  if (state.helpFromClick == 1) WaitForButtonsUp();
+  state.helpFromClick = 0;
   while (state.helpDismissed == 0) {
     PollMouse();
     if (state.mouseButtons > 0) state.helpDismissed = 1;

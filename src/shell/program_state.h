@@ -55,6 +55,7 @@ struct ProgramState {
 
   // Dialogs and start-up
   Flag helpDismissed = 0;
+  Flag helpFromClick = 0;  // the panel's wait first lets the clicking button go
   Flag dialogDone = 0;
   Flag saveAreaRestored = 0;
   Flag nameAccepted = 0;
