@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <sstream>
 
 #include "platform/key_names.h"
 #include "platform/machine.h"
@@ -132,16 +133,12 @@ bool ScriptedBackend::ReadNextLine() {
 
 void ScriptedBackend::CarryOut(const ScriptLine& line) {
   if (line.command == "mouse") {
-    const std::string_view args = line.argument;
-    const std::size_t first = args.find(' ');
-    if (first == std::string_view::npos) Fail(line.number, "mouse needs X and Y");
-    const std::string_view rest = Trim(args.substr(first + 1));
-    const std::size_t second = rest.find(' ');
-    const auto x = ParseNumber(args.substr(0, first));
-    const auto y = ParseNumber(rest.substr(0, second));
-    const std::string_view buttons =
-        second == std::string_view::npos ? "none" : Trim(rest.substr(second + 1));
-    if (!x || !y) Fail(line.number, "mouse needs X and Y as numbers");
+    std::istringstream words(line.argument);
+    std::string xWord, yWord, buttons = "none", extra;
+    words >> xWord >> yWord >> buttons >> extra;
+    const auto x = ParseNumber(xWord);
+    const auto y = ParseNumber(yWord);
+    if (!x || !y || !extra.empty()) Fail(line.number, "mouse needs X and Y as numbers, then the buttons");
     int bits = 0;
     if (buttons == "left") {
       bits = 1;
