@@ -437,13 +437,15 @@ TEST_F(SaveFaults, UnflushedFolderCountsAsUnsaved) {
   EXPECT_EQ(state.recordingSaved, 0);
 }
 
-TEST_F(SaveFaults, ReadOnlyFileIsNeitherOverwrittenNorLoaded) {
+// A file of mode 0444 is neither overwritten nor loaded: it does not open for
+// writing, so it counts as absent; creating it fails and the dialog waits for
+// another name (no overwrite question takes the Esc); a load leaves memory
+// as it was.
+void ExpectReadOnlyFileKeptWhole() {
   const fs::path dir = MakeRunFolder();
   const Bytes old = TuneFile(30000, 3);
   WriteBytes(dir / "old", old);
   fs::permissions(dir / "old", fs::perms(0444));
-  // It does not open for writing, so it counts as absent; creating it fails
-  // and the dialog waits for another name: no overwrite question comes.
   const SaveRun save = Save("type old\nkey Enter\nkey Esc\n", dir);
   EXPECT_EQ(save.run.exitCode, 0);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), old));
@@ -462,30 +464,12 @@ TEST_F(SaveFaults, ReadOnlyFileIsNeitherOverwrittenNorLoaded) {
   EXPECT_TRUE(TheMachine().keys.empty());
 }
 
-// The file's permission bits decide, for the superuser too: the tests run as
-// root, so no fault seam is needed here.
-TEST(ReadOnlyFile, IsNeitherLoadedNorOverwrittenByAnyUser) {
-  const fs::path dir = MakeRunFolder();
-  const Bytes old = TuneFile(30000, 3);
-  WriteBytes(dir / "old", old);
-  fs::permissions(dir / "old", fs::perms(0444));
-  const SaveRun save = Save("type old\nkey Enter\nkey Esc\n", dir);
-  EXPECT_EQ(save.run.exitCode, 0);
-  EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), old));
-  EXPECT_EQ(state.recordingSaved, 0);
-  EXPECT_TRUE(TheMachine().keys.empty());  // no question took the Esc: the dialog waited
+// As an ordinary user sees it: the disk itself refuses to write the file.
+TEST_F(SaveFaults, ReadOnlyFileIsNeitherOverwrittenNorLoaded) { ExpectReadOnlyFileKeptWhole(); }
 
-  Bytes before;
-  const RunResult load = RunScript("type old\nkey Enter\nkey Esc\n", dir, [&] {
-    SavedRecordingPlayedHalfway();
-    before = RecordingBytes();
-    PrepareDialogScreen();
-    LoadRecordingDialog();
-  });
-  EXPECT_EQ(load.exitCode, 0);
-  EXPECT_TRUE(SameBytes(RecordingBytes(), before));
-  EXPECT_TRUE(TheMachine().keys.empty());
-}
+// The file's permission bits decide for the superuser too: the tests run as
+// root, so without the fault seam only the bits stop the writes.
+TEST(ReadOnlyFile, IsNeitherLoadedNorOverwrittenByAnyUser) { ExpectReadOnlyFileKeptWhole(); }
 
 TEST(LoadRecording, ANamedPipeIsNoRecordingAndDoesNotHang) {
   const fs::path dir = MakeRunFolder();

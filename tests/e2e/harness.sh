@@ -72,6 +72,12 @@ e2e_headless() {
     e2e_fail "noterama-headless with $1 ended with $?"
 }
 
+# e2e_main_picture: main.png, the main screen as the scripted PC draws it.
+e2e_main_picture() {
+  printf 'key Space\nwait 500\nshot main.png\nkey F1\nwait 100\n' >"$E2E_DIR/main.script"
+  e2e_headless "$E2E_DIR/main.script"
+}
+
 # e2e_start AUDIO_FILE: starts noterama in the test's folder with SDL's disk
 # audio driver writing to AUDIO_FILE, and waits for its window. Then the
 # desktop's pointer leaves the window, so that the program's mouse rests at

@@ -5,14 +5,7 @@
 . "$(dirname "$0")/harness.sh"
 e2e_setup "$1"
 
-cat >"$E2E_DIR/main.script" <<'SCRIPT'
-key Space
-wait 500
-shot main.png
-key F1
-wait 100
-SCRIPT
-e2e_headless "$E2E_DIR/main.script"
+e2e_main_picture
 
 # SDL's disk audio driver cannot create its file in a folder that does not
 # exist, so no audio device opens.
