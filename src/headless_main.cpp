@@ -8,9 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/machine.h"
 #include "platform/scripted_backend.h"
-#include "shell/program_state.h"
 #include "shell/startup.h"
 
 namespace {
@@ -68,13 +66,8 @@ int main(int argc, char** argv) {
   // The script's shots are the program's files: relative to its folder.
   options.shotFolder = std::filesystem::current_path();
   ScriptedBackend backend(scriptPath.empty() ? std::cin : scriptFile, options);
-  SetBackend(&backend);
-  ResetMachine();
-  ClearProgramState();
   try {
-    RunProgram();
-  } catch (const ProgramEnd& end) {
-    return end.exitCode;
+    return RunProgramOn(backend);
   } catch (const ScriptError& error) {
     std::fprintf(stderr, "noterama-headless: %s\n", error.message.c_str());
     return 2;

@@ -2,6 +2,8 @@
 #include "shell/startup.h"
 
 #include "files/confirm_dialogs.h"
+#include "platform/backend.h"
+#include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/pointer.h"
 #include "shell/main_loop.h"
@@ -53,6 +55,17 @@ void RunProgram() {
   CloseGraph();
   TextMode(80);
   Halt(0);
+}
+
+int RunProgramOn(Backend& backend) {
+  SetBackend(&backend);
+  ResetMachine();
+  ClearProgramState();
+  try {
+    RunProgram();
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  }
 }
 
 void ShowStartupNotice() {
