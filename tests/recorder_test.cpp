@@ -191,18 +191,28 @@ TEST(Recorder, ContinuingOverAnOlderRecordingKeepsUnwrittenCells) {
   });
 }
 
+// The script that stops a playback with the right button on Stop.
+constexpr const char* kRightStopScript = "wait 600\nmouse 470 125 right\nwait 30\nmouse 600 300\n";
+
+// Plays an older recording of 899 cells of 5 and stops it with the right
+// button; the cell it stopped at.
+int PlayAndStopWithTheRightButton() {
+  for (int cell = 1; cell < 900; ++cell) RecordingBuffer[cell] = 5;
+  RecordingBuffer[900] = EndMark;
+  state.playRequested = 1;
+  HandlePlayButton();
+  EXPECT_EQ(state.stoppedByRight, 1);
+  EXPECT_GT(state.playPos, 1);
+  EXPECT_LT(state.playPos, 900);
+  return state.playPos;
+}
+
 // Stopped with the right button at some cell P, a right click on Record
 // records over the old recording from P; the new end mark ends it.
 TEST(Recorder, ContinuingAfterARightButtonStopOfAPlayback) {
-  InInstrument("wait 600\nmouse 470 125 right\nwait 30\nmouse 600 300\n", [] {
-    for (int cell = 1; cell < 900; ++cell) RecordingBuffer[cell] = 5;
-    RecordingBuffer[900] = EndMark;
-    state.playRequested = 1;
-    HandlePlayButton();
-    ASSERT_EQ(state.stoppedByRight, 1);
-    const int stoppedAt = state.playPos;
-    ASSERT_GT(stoppedAt, 1);
-    ASSERT_LT(stoppedAt, 900);
+  InInstrument(kRightStopScript, [] {
+    const int stoppedAt = PlayAndStopWithTheRightButton();
+    ASSERT_FALSE(HasFailure());
 
     Tick({575, 125, 2});
     EXPECT_EQ(state.recording, 1);
@@ -218,6 +228,44 @@ TEST(Recorder, ContinuingAfterARightButtonStopOfAPlayback) {
     EXPECT_EQ(FindEndMark(), stoppedAt + 200);
     EXPECT_EQ(state.resumeRecordPos, stoppedAt + 200);
   });
+}
+
+// A take recorded after the stop ends the stop's place: the next F9 goes on
+// after that take, whether it was a continuation or a fresh recording, and
+// records over nothing of it.
+TEST(Recorder, AContinuationAfterATakeFromAStopGoesOnAfterIt) {
+  struct Case {
+    const char* name;
+    void (*startTake)();
+    int takeStart;  // 0: the stop's cell
+  };
+  const Case cases[] = {
+      {"continued from the stop", [] { state.recordResumeRequested = 1; }, 0},
+      {"recorded from the start", [] { state.recordFromStartRequested = 1; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InInstrument(kRightStopScript, [&c] {
+      const int stoppedAt = PlayAndStopWithTheRightButton();
+      ASSERT_FALSE(HasFailure());
+      const int takeStart = c.takeStart == 0 ? stoppedAt : c.takeStart;
+      c.startTake();
+      for (int i = 0; i < 3; ++i) Tick(kOnC1);
+      state.stopRecordRequested = 1;
+      Tick(kNoButton);
+      ASSERT_EQ(RecordingBuffer[takeStart + 3], EndMark);
+      EXPECT_EQ(state.stoppedByRight, 0);
+
+      PushExtendedKey(67);  // F9
+      Tick(kNoButton);      // reads its 0
+      Tick(kOnCSharp1);     // reads 67: goes on at the take's end mark
+      Tick(kOnCSharp1);
+      state.stopRecordRequested = 1;
+      Tick(kNoButton);
+      EXPECT_EQ(Cells(takeStart, takeStart + 5), (std::vector<int>{1, 1, 1, 2, 2, EndMark}));
+      EXPECT_EQ(state.resumeRecordPos, takeStart + 5);
+    });
+  }
 }
 
 TEST(Recorder, NeverStoppedEndsByItselfAtCell30000) {

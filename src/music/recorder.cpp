@@ -29,9 +29,13 @@ void DrawButton(ButtonId button, bool pressed) {
   TogglePointer();
 }
 
+// A place a playback was stopped at belongs to the take it stopped in: once
+// a new take is recorded, a later continuation goes on after that one rather
+// than record over it.
 void BeginRecording() {
   state.recording = 1;
   state.recordingSaved = 0;
+  state.stoppedByRight = 0;
   DrawButton(RecordButton, true);
 }
 
@@ -44,8 +48,9 @@ void RecordFromStart() {
 // After a right-button stop of a playback the new steps overwrite from where
 // it stopped; otherwise they extend the last recording from its end mark.
 void ContinueRecording() {
+  const bool fromStop = state.stoppedByRight == 1;
   BeginRecording();
-  state.recordPos = state.stoppedByRight == 1 ? state.playPos : state.resumeRecordPos;
+  state.recordPos = fromStop ? state.playPos : state.resumeRecordPos;
   RecordingBuffer[state.recordPos] = 0;
 }
 
