@@ -36,6 +36,9 @@ class Backend {
 
 void SetBackend(Backend* backend);
 Backend& TheBackend();
+// What the display shows has changed: bumps the Machine's screen version and
+// tells the backend.
+void NoteScreenChange();
 
 // Thrown by Halt and caught by the program's main: unwinds to the backend,
 // which ends the process with the code.

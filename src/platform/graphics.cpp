@@ -28,11 +28,6 @@ void RequireGraphics() {
   }
 }
 
-void Changed() {
-  ++TheMachine().screenVersion;
-  TheBackend().ScreenChanged();
-}
-
 void Plot(int x, int y, int color) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   TheMachine().pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(color & 15);
@@ -75,7 +70,7 @@ void InitGraph(int, int, const char*) {
   m.graphicsShown = true;
   m.pixels.fill(0);
   for (int k = 0; k < 16; ++k) m.paletteMap[k] = static_cast<std::uint8_t>(k);
-  Changed();
+  NoteScreenChange();
 }
 
 void CloseGraph() {
@@ -83,7 +78,7 @@ void CloseGraph() {
   if (!m.graphicsEntered) return;
   m.graphicsEntered = false;
   m.graphicsShown = false;
-  Changed();
+  NoteScreenChange();
 }
 
 void SetColor(int color) {
@@ -125,7 +120,7 @@ void Bar(int x1, int y1, int x2, int y2) {
     std::fill_n(m.pixels.begin() + y * kScreenWidth + left, right - left + 1,
                 static_cast<std::uint8_t>(settings.fillColor));
   }
-  Changed();
+  NoteScreenChange();
 }
 
 void Line(int x1, int y1, int x2, int y2) {
@@ -142,7 +137,7 @@ void Line(int x1, int y1, int x2, int y2) {
       }
     }
   }
-  Changed();
+  NoteScreenChange();
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
@@ -163,7 +158,7 @@ void OutTextXY(int x, int y, std::string_view text) {
       }
     }
   }
-  Changed();
+  NoteScreenChange();
 }
 
 void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> area) {
@@ -209,13 +204,13 @@ void PutImage(int x, int y, std::span<const std::uint8_t> image, int mode) {
       out[col] = mode == XORPut ? static_cast<std::uint8_t>(out[col] ^ c) : c;
     }
   }
-  if (rows > 0) Changed();
+  if (rows > 0) NoteScreenChange();
 }
 
 void SetPalette(int index, int value) {
   RequireGraphics();
   TheMachine().paletteMap[index & 15] = static_cast<std::uint8_t>(value & 15);
-  Changed();
+  NoteScreenChange();
 }
 
 void SetRGBPalette(int reg, int red, int green, int blue) {
@@ -223,5 +218,5 @@ void SetRGBPalette(int reg, int red, int green, int blue) {
   TheMachine().registers[reg & 15] = {static_cast<std::uint8_t>(red & 63),
                                       static_cast<std::uint8_t>(green & 63),
                                       static_cast<std::uint8_t>(blue & 63)};
-  Changed();
+  NoteScreenChange();
 }

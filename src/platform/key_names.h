@@ -5,10 +5,7 @@
 #include <optional>
 #include <string_view>
 
-struct PcKey {
-  bool extended = false;  // 0, then code as the scan code
-  std::uint8_t code = 0;
-};
+#include "platform/machine.h"
 
 // "a", ",", "F1"-"F12", "Esc", "Enter", "Backspace", "Tab", "Space", the cursor
 // keys, "Alt+X", "Ctrl+X", "Ctrl+F1"-"Ctrl+F10", "Alt+F1"-"Alt+F10".

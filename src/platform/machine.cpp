@@ -27,8 +27,6 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kDefaultColors{{
     {63, 63, 63},
 }};
 
-constexpr std::uint8_t kTextAttribute = 0x07;  // light grey on black
-
 std::uint32_t Rgb(const std::array<std::uint8_t, 3>& levels) {
   auto scale = [](std::uint8_t level) { return static_cast<std::uint32_t>((level & 63) * 255 / 63); };
   return scale(levels[0]) << 16 | scale(levels[1]) << 8 | scale(levels[2]);
@@ -48,6 +46,14 @@ void ResetMachine() {
 }
 
 void PushKeyCode(std::uint8_t code) { machine.keys.push_back(code); }
+
+void PushKey(const PcKey& key) {
+  if (key.extended) {
+    PushExtendedKey(key.code);
+  } else {
+    PushKeyCode(key.code);
+  }
+}
 
 void PushExtendedKey(std::uint8_t scanCode) {
   machine.keys.push_back(0);

@@ -13,7 +13,8 @@ constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
-constexpr int kTextScreenHeight = 400;  // 25 rows of 8 x 16 cells
+constexpr int kTextScreenHeight = 400;         // 25 rows of 8 x 16 cells
+constexpr std::uint8_t kTextAttribute = 0x07;  // light grey on black
 
 struct SpeakerChange {
   double timeMs;
@@ -51,9 +52,16 @@ Machine& TheMachine();
 void ResetMachine();
 void ResetGraphicsSettings();
 
+// A key as the PC's keyboard reader gives it.
+struct PcKey {
+  bool extended = false;  // 0, then code as the scan code
+  std::uint8_t code = 0;
+};
+
 // Keyboard input from a backend.
 void PushKeyCode(std::uint8_t code);
 void PushExtendedKey(std::uint8_t scanCode);
+void PushKey(const PcKey& key);
 
 // The display as the user sees it, as 0xRRGGBB pixels: 640 x 480 while
 // graphics show, 640 x 400 while the text screen shows.

@@ -34,14 +34,6 @@ std::optional<long> ParseNumber(std::string_view text) {
   throw ScriptError{"script line " + std::to_string(lineNumber) + ": " + what};
 }
 
-void PushKey(const PcKey& key) {
-  if (key.extended) {
-    PushExtendedKey(key.code);
-  } else {
-    PushKeyCode(key.code);
-  }
-}
-
 }  // namespace
 
 ScriptedBackend::ScriptedBackend(std::istream& script, ScriptedOptions options)

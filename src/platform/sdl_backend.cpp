@@ -131,14 +131,6 @@ std::optional<PcKey> PcKeyFor(const SDL_Keysym& keysym) {
   return std::nullopt;
 }
 
-void Push(const PcKey& key) {
-  if (key.extended) {
-    PushExtendedKey(key.code);
-  } else {
-    PushKeyCode(key.code);
-  }
-}
-
 // The largest rectangle of the picture's shape that fits, centred.
 SDL_Rect Fit(int windowWidth, int windowHeight, int width, int height) {
   const double scale =
@@ -395,7 +387,7 @@ void SdlBackend::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     return;
   }
   if (const std::optional<PcKey> pc = PcKeyFor(keysym)) {
-    Push(*pc);
+    PushKey(*pc);
     textFromKeyTaken = true;
   }
 }

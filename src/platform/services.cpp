@@ -13,17 +13,12 @@ namespace {
 
 Backend* backend = nullptr;
 
-void ScreenChanged() {
-  ++TheMachine().screenVersion;
-  backend->ScreenChanged();
-}
-
 void ScrollText() {
   Machine& m = TheMachine();
   std::copy(m.textChars.begin() + kTextColumns, m.textChars.end(), m.textChars.begin());
   std::copy(m.textAttrs.begin() + kTextColumns, m.textAttrs.end(), m.textAttrs.begin());
   std::fill(m.textChars.end() - kTextColumns, m.textChars.end(), ' ');
-  std::fill(m.textAttrs.end() - kTextColumns, m.textAttrs.end(), 0x07);
+  std::fill(m.textAttrs.end() - kTextColumns, m.textAttrs.end(), kTextAttribute);
   m.cursorRow = kTextRows - 1;
 }
 
@@ -37,6 +32,11 @@ void NewTextLine() {
 
 void SetBackend(Backend* b) { backend = b; }
 Backend& TheBackend() { return *backend; }
+
+void NoteScreenChange() {
+  ++TheMachine().screenVersion;
+  backend->ScreenChanged();
+}
 
 void MouseInterrupt(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx, std::int16_t& dx) {
   backend->Poll();
@@ -81,10 +81,10 @@ void TextMode(int) {
   Machine& m = TheMachine();
   m.graphicsShown = false;
   m.textChars.fill(' ');
-  m.textAttrs.fill(0x07);
+  m.textAttrs.fill(kTextAttribute);
   m.cursorRow = 0;
   m.cursorColumn = 0;
-  ScreenChanged();
+  NoteScreenChange();
 }
 
 void WriteLine(std::string_view text) {
@@ -92,14 +92,14 @@ void WriteLine(std::string_view text) {
   for (char c : text) {
     const int cell = m.cursorRow * kTextColumns + m.cursorColumn;
     m.textChars[cell] = static_cast<std::uint8_t>(c);
-    m.textAttrs[cell] = 0x07;
+    m.textAttrs[cell] = kTextAttribute;
     if (++m.cursorColumn >= kTextColumns) NewTextLine();
   }
   NewTextLine();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-  ScreenChanged();
+  NoteScreenChange();
 }
 
 void Halt(int exitCode) { throw ProgramEnd{exitCode}; }

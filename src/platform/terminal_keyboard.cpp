@@ -213,13 +213,7 @@ bool TerminalKeyboard::ReadKeys() {
   const std::size_t used = DecodeTerminalKeys(pending_, atEnd, keys);
   pending_.erase(0, used);
   if (used > 0) pendingSinceMs_ = NowMs();
-  for (const PcKey& key : keys) {
-    if (key.extended) {
-      PushExtendedKey(key.code);
-    } else {
-      PushKeyCode(key.code);
-    }
-  }
+  for (const PcKey& key : keys) PushKey(key);
   return typed || !keys.empty();
 }
 
