@@ -8,17 +8,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/key_names.h"
+#include "platform/key_translation.h"
 #include "platform/machine.h"
+#include "platform/shown_screen.h"
+#include "platform/speaker_feed.h"
 #include "platform/terminal_keyboard.h"
-#include "platform/tone_generator.h"
 #include "platform/trace_log.h"
 
 namespace {
@@ -56,24 +55,14 @@ int ReportXError(Display*, XErrorEvent* error) {
   return 0;
 }
 
-constexpr std::array<NamedKey, 17> kNamedKeys{{
-    {SDLK_RETURN, "Enter"},
-    {SDLK_KP_ENTER, "Enter"},
-    {SDLK_ESCAPE, "Esc"},
-    {SDLK_BACKSPACE, "Backspace"},
-    {SDLK_TAB, "Tab"},
-    {SDLK_HOME, "Home"},
-    {SDLK_UP, "Up"},
-    {SDLK_PAGEUP, "PgUp"},
-    {SDLK_LEFT, "Left"},
-    {SDLK_RIGHT, "Right"},
-    {SDLK_END, "End"},
-    {SDLK_DOWN, "Down"},
-    {SDLK_PAGEDOWN, "PgDn"},
-    {SDLK_INSERT, "Ins"},
-    {SDLK_DELETE, "Del"},
-    {SDLK_F11, "F11"},
-    {SDLK_F12, "F12"},
+constexpr std::array<NamedKey, 27> kNamedKeys{{
+    {SDLK_F1, "F1"},         {SDLK_F2, "F2"},          {SDLK_F3, "F3"},      {SDLK_F4, "F4"},
+    {SDLK_F5, "F5"},         {SDLK_F6, "F6"},          {SDLK_F7, "F7"},      {SDLK_F8, "F8"},
+    {SDLK_F9, "F9"},         {SDLK_F10, "F10"},        {SDLK_F11, "F11"},    {SDLK_F12, "F12"},
+    {SDLK_RETURN, "Enter"},  {SDLK_KP_ENTER, "Enter"}, {SDLK_ESCAPE, "Esc"}, {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_TAB, "Tab"},       {SDLK_HOME, "Home"},      {SDLK_UP, "Up"},      {SDLK_PAGEUP, "PgUp"},
+    {SDLK_LEFT, "Left"},     {SDLK_RIGHT, "Right"},    {SDLK_END, "End"},    {SDLK_DOWN, "Down"},
+    {SDLK_PAGEDOWN, "PgDn"}, {SDLK_INSERT, "Ins"},     {SDLK_DELETE, "Del"},
 }};
 
 struct KeypadKey {
@@ -95,40 +84,29 @@ constexpr std::array<KeypadKey, 10> kKeypadKeys{{
     {SDL_SCANCODE_KP_PERIOD, "Del"},
 }};
 
-constexpr std::uint8_t kShiftF1 = 84;
-
-// The PC code of a key that gives no text, or a key with Ctrl or Alt.
-std::optional<PcKey> PcKeyFor(const SDL_Keysym& keysym) {
-  const bool ctrl = (keysym.mod & KMOD_CTRL) && !(keysym.mod & KMOD_ALT);
-  const bool alt = (keysym.mod & KMOD_ALT) && !(keysym.mod & KMOD_CTRL) && !(keysym.mod & KMOD_MODE);
-  const bool shift = keysym.mod & KMOD_SHIFT;
-  if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
-    const int n = keysym.sym - SDLK_F1 + 1;
-    if (shift && !ctrl && !alt) return PcKey{true, static_cast<std::uint8_t>(kShiftF1 + n - 1)};
-    char name[16];
-    std::snprintf(name, sizeof name, "%sF%d", ctrl ? "Ctrl+" : alt ? "Alt+" : "", n);
-    return KeyFromName(name);
-  }
-  // Ctrl goes by the letter the layout shows; Alt by the key's place, as the
-  // PC's scan codes did.
-  if (ctrl && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
-    return KeyFromName(std::string("Ctrl+") + static_cast<char>(keysym.sym));
-  }
-  if (alt && keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
-    return KeyFromName(std::string("Alt+") + static_cast<char>('A' + keysym.scancode - SDL_SCANCODE_A));
-  }
-  if (alt && keysym.scancode >= SDL_SCANCODE_1 && keysym.scancode <= SDL_SCANCODE_0) {
-    return KeyFromName(std::string("Alt+") + "1234567890"[keysym.scancode - SDL_SCANCODE_1]);
-  }
+// SDL's key press as the platform's description of it. Characters arrive
+// apart, as text.
+KeyEvent DescribeKey(const SDL_Keysym& keysym) {
+  KeyEvent event;
   for (const NamedKey& named : kNamedKeys) {
-    if (named.key == keysym.sym) return KeyFromName(named.name);
+    if (named.key == keysym.sym) event.name = named.name;
   }
   if (!(keysym.mod & KMOD_NUM)) {
     for (const KeypadKey& keypad : kKeypadKeys) {
-      if (keypad.scancode == keysym.scancode) return KeyFromName(keypad.name);
+      if (keypad.scancode == keysym.scancode) event.name = keypad.name;
     }
   }
-  return std::nullopt;
+  if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) event.letter = static_cast<char>(keysym.sym);
+  if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
+    event.place = static_cast<char>('A' + keysym.scancode - SDL_SCANCODE_A);
+  } else if (keysym.scancode >= SDL_SCANCODE_1 && keysym.scancode <= SDL_SCANCODE_0) {
+    event.place = "1234567890"[keysym.scancode - SDL_SCANCODE_1];
+  }
+  event.shift = keysym.mod & KMOD_SHIFT;
+  event.ctrl = keysym.mod & KMOD_CTRL;
+  event.alt = keysym.mod & KMOD_ALT;
+  event.altGr = keysym.mod & KMOD_MODE;
+  return event;
 }
 
 // The largest rectangle of the picture's shape that fits, centred.
@@ -143,29 +121,6 @@ SDL_Rect Fit(int windowWidth, int windowHeight, int width, int height) {
   return r;
 }
 
-// The smallest rectangle holding every pixel that differs; empty when none does.
-SDL_Rect ChangedArea(const ScreenImage& now, const std::vector<std::uint32_t>& before) {
-  int left = now.width;
-  int right = -1;
-  int top = now.height;
-  int bottom = -1;
-  for (int y = 0; y < now.height; ++y) {
-    const std::uint32_t* a = now.rgb.data() + static_cast<std::size_t>(y) * now.width;
-    const std::uint32_t* b = before.data() + static_cast<std::size_t>(y) * now.width;
-    if (std::memcmp(a, b, sizeof *a * now.width) == 0) continue;
-    int x1 = 0;
-    while (a[x1] == b[x1]) ++x1;
-    int x2 = now.width - 1;
-    while (a[x2] == b[x2]) --x2;
-    left = std::min(left, x1);
-    right = std::max(right, x2);
-    top = std::min(top, y);
-    bottom = y;
-  }
-  if (bottom < 0) return {0, 0, 0, 0};
-  return {left, top, right - left + 1, bottom - top + 1};
-}
-
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -177,12 +132,9 @@ struct SdlBackend::Impl {
 
   SDL_Window* window = nullptr;
   std::optional<TerminalKeyboard> terminal;  // only without a window
-  ScreenImage image;
-  std::vector<std::uint32_t> shownRgb;  // what the window shows now, as image.rgb
-  SDL_Surface* frame = nullptr;         // wraps image's pixels
+  ShownScreen shown;
+  SDL_Surface* frame = nullptr;  // wraps shown's picture
   SDL_Rect shownRect{0, 0, 0, 0};
-  std::uint64_t shownVersion = 0;
-  bool mustShow = true;  // the window lost its picture (new, resized, exposed)
   double lastShownMs = -1e9;
   double lastDelayEndMs = -1e9;
   double showCostMs = 0;  // how long the last frame took to show
@@ -201,13 +153,8 @@ struct SdlBackend::Impl {
 
   SDL_AudioDeviceID audio = 0;
   double audioBufferMs = 0;
-  std::mutex speakerMutex;
-  std::vector<SpeakerChange> queued;  // guarded by speakerMutex
-  double lastSpeakerChangeMs = -1e9;
+  std::optional<SpeakerFeed> speaker;
   TraceLog trace;
-  std::optional<ToneGenerator> tone;          // the audio thread's
-  std::vector<SpeakerChange> rendering;       // the audio thread's
-  std::vector<ToneChange> renderingAtFrames;  // the audio thread's
 
   double NowMs() const {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -278,7 +225,7 @@ void SdlBackend::Impl::OpenAudio() {
     return;
   }
   audioBufferMs = 1000.0 * obtained.samples / kAudioRateHz;
-  tone.emplace(kAudioRateHz);
+  speaker.emplace(kAudioRateHz, audioBufferMs);
   SDL_PauseAudioDevice(audio, 0);
 }
 
@@ -287,23 +234,8 @@ void SdlBackend::Impl::AudioCallback(void* self, Uint8* stream, int bytes) {
                                         static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
-// A block stands for the last buffer's length of program time: each change
-// keeps its place in it, so notes keep their rhythm, one buffer late.
 void SdlBackend::Impl::RenderAudio(float* out, std::size_t frames) {
-  const double blockStartMs = NowMs() - audioBufferMs;
-  rendering.clear();
-  {
-    std::lock_guard lock(speakerMutex);
-    rendering.swap(queued);
-  }
-  renderingAtFrames.clear();
-  for (const SpeakerChange& change : rendering) {
-    const double frame = std::round((change.timeMs - blockStartMs) * kAudioRateHz / 1000.0);
-    const double last = static_cast<double>(frames - 1);
-    renderingAtFrames.push_back({static_cast<std::size_t>(std::clamp(frame, 0.0, last)), change.hz});
-  }
-  tone->Render({out, frames}, renderingAtFrames);
-  for (const ToneChange& change : renderingAtFrames) trace.Note("tone-out", change.hz);
+  for (const ToneChange& change : speaker->Render({out, frames}, NowMs())) trace.Note("tone-out", change.hz);
 }
 
 bool SdlBackend::Impl::TakeEvents() {
@@ -342,7 +274,7 @@ void SdlBackend::Impl::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-          mustShow = true;
+          shown.Forget();
           break;
         default:
           break;
@@ -386,7 +318,7 @@ void SdlBackend::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     textFromKeyTaken = true;
     return;
   }
-  if (const std::optional<PcKey> pc = PcKeyFor(keysym)) {
+  if (const std::optional<PcKey> pc = TranslateKey(DescribeKey(keysym))) {
     PushKey(*pc);
     textFromKeyTaken = true;
   }
@@ -427,8 +359,7 @@ void SdlBackend::Impl::MoveMouse(int windowX, int windowY) {
 }
 
 bool SdlBackend::Impl::ScreenDue() const {
-  return window && (mustShow || TheMachine().screenVersion != shownVersion) &&
-         NowMs() - lastShownMs >= refreshMs;
+  return window && shown.Due() && NowMs() - lastShownMs >= refreshMs;
 }
 
 void SdlBackend::Impl::ShowIfDue() {
@@ -439,51 +370,47 @@ void SdlBackend::Impl::ShowIfDue() {
 }
 
 void SdlBackend::Impl::Show() {
-  shownVersion = TheMachine().screenVersion;
   lastShownMs = NowMs();
-  RenderScreen(image);
-  if (!frame || frame->pixels != image.rgb.data() || frame->h != image.height) {
-    SDL_FreeSurface(frame);
-    frame = SDL_CreateRGBSurfaceWithFormatFrom(image.rgb.data(), image.width, image.height, 32,
-                                               image.width * 4, SDL_PIXELFORMAT_RGB888);
-    if (!frame) return;
-  }
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return;
   // The text screen fills the same 4:3 area as graphics, as on the PC's monitor.
   const SDL_Rect r = Fit(surface->w, surface->h, kScreenWidth, kScreenHeight);
-  const int scale = r.w / image.width;
+  const int scale = r.w / kScreenWidth;
   // Only what changed is scaled and sent to the display, so that a pointer
   // or finger moving costs little; at a scale that is not whole, and after
   // the window lost its picture, the whole screen is.
-  const bool whole = mustShow || !SameRect(r, shownRect) || shownRgb.size() != image.rgb.size() ||
-                     r.w != scale * image.width || r.h != scale * image.height;
-  SDL_Rect source{0, 0, image.width, image.height};
-  if (!whole) source = ChangedArea(image, shownRgb);
+  const bool whole = !SameRect(r, shownRect) || !TheMachine().graphicsShown || r.w != scale * kScreenWidth ||
+                     r.h != scale * kScreenHeight;
+  if (whole) shown.Forget();
+  const ScreenArea area = shown.Update();
+  const ScreenImage& image = shown.Image();
+  if (!frame || frame->pixels != image.rgb.data() || frame->h != image.height) {
+    SDL_FreeSurface(frame);
+    // SDL only reads the picture through it.
+    frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.rgb.data()), image.width,
+                                               image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (!frame) return;
+  }
   if (whole) {
     SDL_FillRect(surface, nullptr, 0);  // the bars
     SDL_Rect target = r;
     SDL_BlitScaled(frame, nullptr, surface, &target);
     SDL_UpdateWindowSurface(window);
-    shownRgb = image.rgb;
-  } else if (source.w > 0) {
-    SDL_Rect target{r.x + scale * source.x, r.y + scale * source.y, scale * source.w, scale * source.h};
+  } else if (area.width > 0) {
+    SDL_Rect source{area.x, area.y, area.width, area.height};
+    SDL_Rect target{r.x + scale * area.x, r.y + scale * area.y, scale * area.width, scale * area.height};
     SDL_BlitScaled(frame, &source, surface, &target);
     SDL_UpdateWindowSurfaceRects(window, &target, 1);
-    for (int y = source.y; y < source.y + source.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * image.width + source.x;
-      std::copy_n(image.rgb.begin() + row, source.w, shownRgb.begin() + row);
-    }
   }
-  trace.Note(TheMachine().graphicsShown ? "frame-graphics" : "frame-text", static_cast<double>(shownVersion));
+  trace.Note(TheMachine().graphicsShown ? "frame-graphics" : "frame-text",
+             static_cast<double>(TheMachine().screenVersion));
   shownRect = r;
-  mustShow = false;
 }
 
 // Sleeps until an event comes (true), maxMs pass, or the screen is due to be
 // shown.
 bool SdlBackend::Impl::WaitForEvent(double maxMs) {
-  const bool screenWaiting = window && (mustShow || TheMachine().screenVersion != shownVersion);
+  const bool screenWaiting = window && shown.Due();
   if (screenWaiting) maxMs = std::min(maxMs, std::max(0.0, lastShownMs + refreshMs - NowMs()));
   const int timeoutMs = std::max(1, static_cast<int>(maxMs));
   if (window) {
@@ -514,7 +441,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
 SdlBackend::~SdlBackend() {
   if (impl_->audio) {
     // Let the last change's soft edge reach the card before it stops.
-    const double settledMs = impl_->lastSpeakerChangeMs + 3 * impl_->audioBufferMs + 2;
+    const double settledMs = impl_->speaker->LastChangeMs() + 3 * impl_->audioBufferMs + 2;
     const double waitMs = settledMs - impl_->NowMs();
     if (waitMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(waitMs));
     SDL_CloseAudioDevice(impl_->audio);
@@ -587,10 +514,7 @@ void SdlBackend::SpeakerChanged(std::uint16_t hz) {
   Impl& s = *impl_;
   s.trace.Note("sound", hz);
   if (!s.audio) return;
-  const double nowMs = s.NowMs();
-  s.lastSpeakerChangeMs = nowMs;
-  std::lock_guard lock(s.speakerMutex);
-  s.queued.push_back({nowMs, hz});
+  s.speaker->Queue(s.NowMs(), hz);
 }
 
 void SdlBackend::ScreenChanged() {}

@@ -1,0 +1,30 @@
+#include "platform/speaker_feed.h"
+
+#include <algorithm>
+#include <cmath>
+
+SpeakerFeed::SpeakerFeed(double sampleRateHz, double blockMs)
+    : sampleRateHz_(sampleRateHz), blockMs_(blockMs), tone_(sampleRateHz) {}
+
+void SpeakerFeed::Queue(double timeMs, std::uint16_t hz) {
+  lastChangeMs_ = timeMs;
+  std::lock_guard lock(mutex_);
+  queued_.push_back({timeMs, hz});
+}
+
+std::span<const ToneChange> SpeakerFeed::Render(std::span<float> out, double nowMs) {
+  const double blockStartMs = nowMs - blockMs_;
+  rendering_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    rendering_.swap(queued_);
+  }
+  atFrames_.clear();
+  const double last = out.empty() ? 0.0 : static_cast<double>(out.size() - 1);
+  for (const SpeakerChange& change : rendering_) {
+    const double frame = std::round((change.timeMs - blockStartMs) * sampleRateHz_ / 1000.0);
+    atFrames_.push_back({static_cast<std::size_t>(std::clamp(frame, 0.0, last)), change.hz});
+  }
+  tone_.Render(out, atFrames_);
+  return atFrames_;
+}

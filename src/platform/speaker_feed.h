@@ -1,0 +1,36 @@
+// Speaker changes handed from the program to a sound card's callback. The
+// program notes each change with its time; the callback renders a block of
+// samples in which each change keeps its place in time, so notes keep their
+// rhythm, one block late.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/tone_generator.h"
+
+class SpeakerFeed {
+ public:
+  SpeakerFeed(double sampleRateHz, double blockMs);
+
+  // The program's side: the speaker changed to hz at timeMs.
+  void Queue(double timeMs, std::uint16_t hz);
+  // The callback's side, from any thread: fills out with the block that
+  // ends at nowMs, and returns the changes it rendered, at their frames.
+  std::span<const ToneChange> Render(std::span<float> out, double nowMs);
+  // The time of the last change queued.
+  double LastChangeMs() const { return lastChangeMs_; }
+
+ private:
+  double sampleRateHz_;
+  double blockMs_;
+  ToneGenerator tone_;
+  std::mutex mutex_;
+  std::vector<SpeakerChange> queued_;  // guarded by mutex_
+  double lastChangeMs_ = -1e9;
+  std::vector<SpeakerChange> rendering_;  // the callback's
+  std::vector<ToneChange> atFrames_;      // the callback's
+};

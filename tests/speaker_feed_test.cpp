@@ -1,0 +1,38 @@
+// Speaker changes handed to the sound card keep their place in time.
+#include "platform/speaker_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr double kBlockMs = 10.0;  // 480 frames
+
+TEST(SpeakerFeed, EachChangeFallsAtItsTimeInTheBlock) {
+  SpeakerFeed feed(kRate, kBlockMs);
+  std::vector<float> block(480);
+  // The block ending at 110 ms stands for 100-110 ms.
+  feed.Queue(102.5, 440);
+  feed.Queue(107.0, 0);
+  feed.Queue(130.0, 880);  // not yet due: a frame past the block is its end
+  const auto changes = feed.Render(block, 110.0);
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0].frame, 120u);
+  EXPECT_EQ(changes[1].frame, 336u);
+  EXPECT_EQ(changes[2].frame, 479u);
+  for (std::size_t i = 0; i < 120; ++i) ASSERT_EQ(block[i], 0.0f) << i;
+  float peak = 0;
+  for (std::size_t i = 120; i < 336; ++i) peak = std::max(peak, std::abs(block[i]));
+  EXPECT_GT(peak, 0.1f);
+  // Taken once: the next block has no changes of its own.
+  EXPECT_TRUE(feed.Render(block, 120.0).empty());
+  EXPECT_EQ(feed.LastChangeMs(), 130.0);
+  // A change from before the block counts at its start.
+  feed.Queue(50.0, 0);
+  EXPECT_EQ(feed.Render(block, 130.0)[0].frame, 0u);
+}
+
+}  // namespace
