@@ -1,10 +1,12 @@
 #include "fuzz_run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "platform/machine.h"
@@ -25,6 +27,56 @@ constexpr const char* kDataFiles[] = {"noterama.pal", "pointer.spr", "finger.spr
 // body drives the program; a key read with none waiting still ends the run.
 constexpr const char* kClockScript = "wait 1000000000\n";
 
+// The harness itself could not go on: no finding, so no crash file. _exit
+// passes by libFuzzer's exit hook, which would save the input as one.
+[[noreturn]] void HarnessFailed(const char* what, const fs::path& path) {
+  std::fprintf(stderr, "fuzz harness: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+  ::_exit(2);
+}
+
+// libFuzzer's timeout timer sends signals whose handler does not restart
+// system calls, so the scratch files are read and written by calls that are
+// begun again when a signal cut them short (std::filesystem::copy_file is not).
+int OpenRetrying(const fs::path& path, int flags) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+  const int fd = OpenRetrying(path, O_RDONLY);
+  if (fd < 0) HarnessFailed("cannot open", path);
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) HarnessFailed("cannot read", path);
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void WriteWholeFile(const fs::path& path, std::string_view bytes) {
+  const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) HarnessFailed("cannot create", path);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) HarnessFailed("cannot write", path);
+    done += static_cast<std::size_t>(put);
+  }
+  if (::close(fd) != 0 && errno != EINTR) HarnessFailed("cannot write", path);
+}
+
+void CopyDataFile(const std::string& name, const fs::path& folder) {
+  WriteWholeFile(folder / name, ReadWholeFile(fs::path(NOTERAMA_DATA_DIR) / name));
+}
+
 }  // namespace
 
 const fs::path& FuzzScratchFolder() {
@@ -32,7 +84,7 @@ const fs::path& FuzzScratchFolder() {
     const fs::path dir = fs::temp_directory_path() / ("noterama-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const char* name : kDataFiles) fs::copy_file(fs::path(NOTERAMA_DATA_DIR) / name, dir / name);
+    for (const char* name : kDataFiles) CopyDataFile(name, dir);
     return dir;
   }();
   // Registered once the folder's name is made, so that it runs before the
@@ -49,15 +101,10 @@ const fs::path& FuzzScratchFolder() {
 }
 
 void WriteScratchFile(const std::string& name, std::string_view bytes) {
-  std::ofstream out(FuzzScratchFolder() / name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  FuzzCheck(static_cast<bool>(out), "the scratch folder takes a file");
+  WriteWholeFile(FuzzScratchFolder() / name, bytes);
 }
 
-void RestoreDataFile(const std::string& name) {
-  fs::copy_file(fs::path(NOTERAMA_DATA_DIR) / name, FuzzScratchFolder() / name,
-                fs::copy_options::overwrite_existing);
-}
+void RestoreDataFile(const std::string& name) { CopyDataFile(name, FuzzScratchFolder()); }
 
 int RunOnScriptedPc(const std::function<void()>& body) {
   std::istringstream script(kClockScript);

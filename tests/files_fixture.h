@@ -132,6 +132,8 @@ struct DiskFaults {
   bool failClose = false;
   bool failRename = false;
   bool checkPermissions = false;
+  bool interruptEveryOtherCall = false;  // a read, write or flush cut short by a signal
+  int callsSeen = 0;
 };
 
 inline DiskFaults diskFaults;
@@ -161,7 +163,19 @@ inline int Open(const char* path, int flags, mode_t mode) {
   return kSystemFileCalls.open(path, flags, mode);
 }
 
+inline bool Interrupted() {
+  if (!diskFaults.interruptEveryOtherCall || diskFaults.callsSeen++ % 2 == 1) return false;
+  errno = EINTR;
+  return true;
+}
+
+inline ssize_t Read(int fd, void* buffer, size_t sizeBytes) {
+  if (Interrupted()) return -1;
+  return kSystemFileCalls.read(fd, buffer, sizeBytes);
+}
+
 inline ssize_t Write(int fd, const void* buffer, size_t sizeBytes) {
+  if (Interrupted()) return -1;
   if (diskFaults.writeBytesLeft >= 0) {
     if (diskFaults.writeBytesLeft == 0) {
       errno = ENOSPC;
@@ -174,6 +188,7 @@ inline ssize_t Write(int fd, const void* buffer, size_t sizeBytes) {
 }
 
 inline int Fsync(int fd) {
+  if (Interrupted()) return -1;
   struct stat info {};
   ::fstat(fd, &info);
   if (S_ISDIR(info.st_mode) ? diskFaults.failFolderSync : diskFaults.failFileSync) {
@@ -210,6 +225,7 @@ class FaultyDisk : public ::testing::Test {
     diskFaults.checkPermissions = ::geteuid() == 0;
     fileSystemCalls = kSystemFileCalls;
     fileSystemCalls.open = disk_faults::Open;
+    fileSystemCalls.read = disk_faults::Read;
     fileSystemCalls.write = disk_faults::Write;
     fileSystemCalls.fsync = disk_faults::Fsync;
     fileSystemCalls.close = disk_faults::Close;

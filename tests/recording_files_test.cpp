@@ -437,6 +437,30 @@ TEST_F(SaveFaults, UnflushedFolderCountsAsUnsaved) {
   EXPECT_EQ(state.recordingSaved, 0);
 }
 
+// Reads, writes and flushes that a signal cuts short are begun again: a new
+// file, an overwrite and a load all go through whole.
+TEST_F(SaveFaults, CallsCutShortBySignalsAreBegunAgain) {
+  const fs::path dir = MakeRunFolder();
+  diskFaults.interruptEveryOtherCall = true;
+  for (const char* script : {"type tune\nkey Enter\n", "type tune\nkey Enter\nkey y\n"}) {
+    SCOPED_TRACE(script);
+    const SaveRun save = Save(script, dir);
+    EXPECT_EQ(save.run.exitCode, 0);
+    EXPECT_TRUE(SameBytes(ReadBytes(dir / "tune"), save.recording));
+    EXPECT_EQ(state.recordingSaved, 1);
+  }
+  const Bytes saved = ReadBytes(dir / "tune");
+  const RunResult load = RunScript("type tune\nkey Enter\n", dir, [] {
+    SavedRecordingPlayedHalfway();
+    RecordingBuffer.bytes.fill(0);
+    PrepareDialogScreen();
+    LoadRecordingDialog();
+  });
+  EXPECT_EQ(load.exitCode, 0);
+  EXPECT_TRUE(SameBytes(RecordingBytes(), saved));
+  EXPECT_GT(diskFaults.callsSeen, 6);
+}
+
 // A file of mode 0444 is neither overwritten nor loaded: it does not open for
 // writing, so it counts as absent; creating it fails and the dialog waits for
 // another name (no overwrite question takes the Esc); a load leaves memory

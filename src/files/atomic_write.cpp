@@ -26,6 +26,14 @@ bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+// A signal may cut a flush short before it is done; begun again, it goes on.
+int SyncFile(int fd) {
+  int result;
+  do result = fileSystemCalls.fsync(fd);
+  while (result != 0 && errno == EINTR);
+  return result;
+}
+
 std::string FileToReplace(const std::string& path) {
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
@@ -53,7 +61,7 @@ int CreateTempFile(const std::string& folder, std::string& tempPath) {
 bool SyncFolder(const std::string& folder) {
   const int fd = fileSystemCalls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool synced = fileSystemCalls.fsync(fd) == 0 || errno == EINVAL;
+  const bool synced = SyncFile(fd) == 0 || errno == EINVAL;
   const int reason = errno;
   fileSystemCalls.close(fd);
   errno = reason;
@@ -77,7 +85,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     (void)::fchmod(fd, old.st_mode & 07777);
   }
   // The first failure's reason is the one to tell, not a later cleanup's.
-  bool written = WriteFully(fd, bytes) && fileSystemCalls.fsync(fd) == 0;
+  bool written = WriteFully(fd, bytes) && SyncFile(fd) == 0;
   int reason = errno;
   if (fileSystemCalls.close(fd) != 0 && written) {
     written = false;
