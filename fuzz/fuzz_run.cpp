@@ -130,14 +130,6 @@ void TypeKeys(std::string_view keys) {
   for (char c : keys) PushKeyCode(static_cast<std::uint8_t>(c));
 }
 
-std::vector<std::uint8_t> ScreenWithoutPointer() {
-  TogglePointer();
-  const auto& pixels = TheMachine().pixels;
-  std::vector<std::uint8_t> copy(pixels.begin(), pixels.end());
-  TogglePointer();
-  return copy;
-}
-
 void FuzzCheck(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "fuzz check failed: %s\n", what);

@@ -31,9 +31,6 @@ int RunOnScriptedPc(const std::function<void()>& body);
 // Types the characters into the key reader.
 void TypeKeys(std::string_view keys);
 
-// The framebuffer with the pointer taken off.
-std::vector<std::uint8_t> ScreenWithoutPointer();
-
 // Ends the run with a message when ok is false: a fuzzer's crash, a test's
 // failure.
 void FuzzCheck(bool ok, const char* what);

@@ -60,10 +60,10 @@ TEST(QuitQuestion, AnswersByKeyAndMouse) {
     double endMs = 0;
     const RunResult run = RunScript(std::string(c.script) + kLateNo, MakeRunFolder(), [&] {
       PrepareDialogScreen();
-      before = ScreenNow();
+      before = Framebuffer();
       ConfirmQuit();
       endMs = TheBackend().NowMs();
-      after = ScreenNow();
+      after = Framebuffer();
     });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(SameScreen(after, before));
@@ -111,9 +111,9 @@ TEST(OverwriteQuestion, KeyIsTestedBeforeTheMouse) {
         MakeUnsavedRecording();
         recording = RecordingBytes();
         PrepareDialogScreen();
-        before = ScreenNow();
+        before = Framebuffer();
         SaveRecordingDialog();
-        after = ScreenNow();
+        after = Framebuffer();
       });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), recording));
@@ -133,11 +133,11 @@ TEST(UnsavedQuestion, AnswersByKeyAndMouse) {
         RunScript(std::string(c.script) + "wait 5\nkey Esc\n" + kLateNo, MakeRunFolder(), [&] {
           MakeUnsavedRecording();
           PrepareDialogScreen();
-          before = ScreenNow();
+          before = Framebuffer();
           GetImage(170, 140, 440, 350, state.dialogBackdrop);
           PromptUnsavedRecording();
           endMs = TheBackend().NowMs();
-          after = ScreenNow();
+          after = Framebuffer();
         });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(SameScreen(after, before));
@@ -166,13 +166,13 @@ TEST(QuestionBox, FrameIsLitFromTheTopLeft) {
     PrepareDialogScreen();
     DrawQuestionBox();
   });
-  EXPECT_EQ(PixelAt(300, 140), 15);
-  EXPECT_EQ(PixelAt(170, 200), 15);
-  EXPECT_EQ(PixelAt(300, 320), 0);
-  EXPECT_EQ(PixelAt(440, 200), 0);
-  EXPECT_EQ(PixelAt(171, 141), 5);
-  EXPECT_EQ(PixelAt(439, 319), 5);
-  EXPECT_NE(PixelAt(300, 321), 5);  // the 30 rows below are saved, not drawn on
+  EXPECT_EQ(Pixel(300, 140), 15);
+  EXPECT_EQ(Pixel(170, 200), 15);
+  EXPECT_EQ(Pixel(300, 320), 0);
+  EXPECT_EQ(Pixel(440, 200), 0);
+  EXPECT_EQ(Pixel(171, 141), 5);
+  EXPECT_EQ(Pixel(439, 319), 5);
+  EXPECT_NE(Pixel(300, 321), 5);  // the 30 rows below are saved, not drawn on
 }
 
 // --- The questions before a load ---------------------------------------------
@@ -190,9 +190,9 @@ LoadOverUnsaved LoadWithUnsavedRecording(const std::string& script, const fs::pa
     MakeUnsavedRecording();
     load.unsaved = RecordingBytes();
     PrepareDialogScreen();
-    load.before = ScreenNow();
+    load.before = Framebuffer();
     LoadRecordingDialog();
-    load.after = ScreenNow();
+    load.after = Framebuffer();
   });
   return load;
 }
@@ -255,7 +255,7 @@ InstrumentRun Instrument(const std::string& script, const fs::path& dir, bool un
     result.recording = RecordingBytes();
     result.mainScreen = ScreenWithoutPointer();
     RunInstrument();
-    result.endScreen = ScreenNow();
+    result.endScreen = Framebuffer();
   });
   return result;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "file_bytes.h"
 #include "files/recording_file_io.h"
 #include "headless_run.h"
 #include "platform/machine.h"
@@ -70,7 +71,7 @@ TEST(MissingDevices, NoMouseLeavesTheKeyboardToRecordAndSave) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(state.mouseX, 0);
   EXPECT_EQ(state.mouseButtons, 0);
-  const Bytes saved = ReadFile(dir / "tune");
+  const Bytes saved = ReadBytes(dir / "tune");
   ASSERT_EQ(saved.size(), 30000u);
   // No button ever reached the program: a recording of rests only.
   const std::size_t end = saved.find(static_cast<char>(EndMark));
@@ -103,7 +104,7 @@ const char* Describe(DataFault fault) {
 }
 
 void Damage(const fs::path& file, DataFault fault) {
-  const Bytes whole = ReadFile(file);
+  const Bytes whole = ReadBytes(file);
   switch (fault) {
     case DataFault::None:
       break;
@@ -111,10 +112,10 @@ void Damage(const fs::path& file, DataFault fault) {
       fs::remove(file);
       break;
     case DataFault::Short:
-      WriteFile(file, whole.substr(0, whole.size() - 1));
+      WriteBytes(file, whole.substr(0, whole.size() - 1));
       break;
     case DataFault::Long:
-      WriteFile(file, whole + Bytes(100, '\x55'));
+      WriteBytes(file, whole + Bytes(100, '\x55'));
       break;
     case DataFault::Unreadable:
       // Something of that name that no file can be read from.
@@ -242,7 +243,7 @@ TEST_F(FailingLoads, AFileThatFailsWhileReadLeavesTheRecordingInMemory) {
     SCOPED_TRACE(c.what);
     songFault = c;
     const fs::path dir = MakeRunFolder();
-    WriteFile(dir / kSongName, Bytes(30000, '\x07'));
+    WriteBytes(dir / kSongName, Bytes(30000, '\x07'));
     // F3, No to saving first, the name; Esc leaves the dialog that stayed open.
     const RunResult run =
         RunHeadless(std::string(kRecordATune) +
@@ -251,9 +252,9 @@ TEST_F(FailingLoads, AFileThatFailsWhileReadLeavesTheRecordingInMemory) {
                         kQuitAndKeepIt,
                     dir);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(HoldsTheTune(ReadFile(dir / "kept")));
+    EXPECT_TRUE(HoldsTheTune(ReadBytes(dir / "kept")));
     EXPECT_TRUE(HoldsTheTune(RecordingBytes()));
-    EXPECT_EQ(ReadFile(dir / kSongName), Bytes(30000, '\x07'));
+    EXPECT_EQ(ReadBytes(dir / kSongName), Bytes(30000, '\x07'));
   }
 }
 
@@ -359,7 +360,7 @@ TEST_F(FailingSaves, AFailedSaveLeavesNoFileAndTheNextNameSavesIt) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(saveFailed);
     EXPECT_FALSE(fs::exists(dir / "first"));
-    EXPECT_TRUE(HoldsTheTune(ReadFile(dir / "second")));
+    EXPECT_TRUE(HoldsTheTune(ReadBytes(dir / "second")));
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
     EXPECT_EQ(files, 4) << "the three data files and the recording, nothing half-written";
@@ -375,7 +376,7 @@ TEST_F(FailingSaves, AFailedOverwriteKeepsTheOldFileAndOffersTheRecordingAtTheEn
     saveFault = fault;
     const fs::path dir = MakeRunFolder();
     const Bytes old(30000, '\x09');
-    WriteFile(dir / "old", old);
+    WriteBytes(dir / "old", old);
     const RunResult run = RunHeadless(std::string(kRecordATune) +
                                           "key F4\nwait 100\ntype old\nkey Enter\nwait 100\nkey y\nwait 300\n"
                                           "close\nwait 100\n" +
@@ -383,8 +384,8 @@ TEST_F(FailingSaves, AFailedOverwriteKeepsTheOldFileAndOffersTheRecordingAtTheEn
                                       dir);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(saveFailed);
-    EXPECT_EQ(ReadFile(dir / "old"), old);
-    EXPECT_TRUE(HoldsTheTune(ReadFile(dir / "kept")));
+    EXPECT_EQ(ReadBytes(dir / "old"), old);
+    EXPECT_TRUE(HoldsTheTune(ReadBytes(dir / "kept")));
   }
 }
 
@@ -413,11 +414,11 @@ TEST(CloseInModalStates, TheRecordingIsOfferedAndKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     const fs::path dir = MakeRunFolder();
-    WriteFile(dir / "old", Bytes(30000, '\x09'));
+    WriteBytes(dir / "old", Bytes(30000, '\x09'));
     const RunResult run = RunHeadless(std::string(kRecordATune) + c.script + kQuitAndKeepIt, dir);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(HoldsTheTune(ReadFile(dir / "kept")));
-    EXPECT_EQ(ReadFile(dir / "old"), Bytes(30000, '\x09'));
+    EXPECT_TRUE(HoldsTheTune(ReadBytes(dir / "kept")));
+    EXPECT_EQ(ReadBytes(dir / "old"), Bytes(30000, '\x09'));
   }
 }
 

@@ -17,35 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "files/recording_file_io.h"
 #include "headless_run.h"
 #include "music_fixture.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/pointer.h"
+#include "screen_checks.h"
 #include "shell/program_state.h"
 
 using Bytes = std::string;
-
-inline Pixels ScreenNow() {
-  const auto& pixels = TheMachine().pixels;
-  return {pixels.begin(), pixels.end()};
-}
-
-// Two whole screens, pixel for pixel; names the first pixel that differs.
-inline ::testing::AssertionResult SameScreen(const Pixels& after, const Pixels& before) {
-  if (after.size() != kScreenWidth * kScreenHeight || before.size() != after.size()) {
-    return ::testing::AssertionFailure() << "a screen was not taken";
-  }
-  for (std::size_t k = 0; k < after.size(); ++k) {
-    if (after[k] != before[k]) {
-      return ::testing::AssertionFailure()
-             << DifferingPixels(after, before) << " pixels differ, the first at (" << k % kScreenWidth << ","
-             << k / kScreenWidth << ")";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // Graphics with a pattern in every colour, so that a pixel put back wrong
 // shows; the sprites loaded; the pointer where the script's first mouse line
@@ -97,16 +79,6 @@ inline ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& ex
   while (k < actual.size() && k < expected.size() && actual[k] == expected[k]) ++k;
   return ::testing::AssertionFailure()
          << actual.size() << " bytes against " << expected.size() << ", the first difference at byte " << k;
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline Bytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline std::set<std::string> FilesIn(const std::filesystem::path& dir) {

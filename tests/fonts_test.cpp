@@ -272,16 +272,6 @@ TEST(BitmapFonts, CodesTheFontLacksShowItsReplacementGlyph) {
   }
 }
 
-// Runs body with graphics entered on a fresh PC in a new folder.
-std::filesystem::path WithGraphics(const std::function<void()>& body) {
-  const auto dir = MakeRunFolder(false);
-  RunHeadless("", dir, {}, [&] {
-    InitGraph(VGA, VGAHi, "");
-    body();
-  });
-  return dir;
-}
-
 TEST(BitmapFonts, TextOfTheSmallFontStaysInItsCells) {
   WithGraphics([] {
     SetColor(15);

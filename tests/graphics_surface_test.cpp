@@ -7,24 +7,14 @@
 #include "headless_run.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "screen_checks.h"
 
 namespace {
-
-int PixelAt(int x, int y) { return TheMachine().pixels[y * kScreenWidth + x]; }
 
 int CountColor(int color) {
   int n = 0;
   for (auto p : TheMachine().pixels) n += p == color;
   return n;
-}
-
-// Runs body with graphics entered on a fresh PC.
-void WithGraphics(const std::function<void()>& body) {
-  const auto dir = MakeRunFolder(false);
-  RunHeadless("", dir, {}, [&] {
-    InitGraph(VGA, VGAHi, "");
-    body();
-  });
 }
 
 void FillRandom(unsigned seed) {
@@ -36,11 +26,11 @@ TEST(GraphicsSurface, BarCornersAreInclusiveAndClipped) {
   WithGraphics([] {
     SetFillStyle(SolidFill, 9);
     Bar(16, 285, 43, 435);
-    EXPECT_EQ(PixelAt(16, 285), 9);
-    EXPECT_EQ(PixelAt(43, 435), 9);
-    EXPECT_EQ(PixelAt(15, 285), 0);
-    EXPECT_EQ(PixelAt(44, 435), 0);
-    EXPECT_EQ(PixelAt(16, 436), 0);
+    EXPECT_EQ(Pixel(16, 285), 9);
+    EXPECT_EQ(Pixel(43, 435), 9);
+    EXPECT_EQ(Pixel(15, 285), 0);
+    EXPECT_EQ(Pixel(44, 435), 0);
+    EXPECT_EQ(Pixel(16, 436), 0);
     EXPECT_EQ(CountColor(9), 28 * 151);
     SetFillStyle(SolidFill, 5);
     Bar(630, 470, 700, 900);  // off the edges
@@ -55,19 +45,19 @@ TEST(GraphicsSurface, LinesInBothWidths) {
     SetColor(15);
     Line(10, 20, 30, 20);
     EXPECT_EQ(CountColor(15), 21);
-    EXPECT_EQ(PixelAt(10, 20), 15);
-    EXPECT_EQ(PixelAt(30, 20), 15);
+    EXPECT_EQ(Pixel(10, 20), 15);
+    EXPECT_EQ(Pixel(30, 20), 15);
     SetColor(10);
     SetLineStyle(SolidLn, 0, ThickWidth);
     Line(155, 215, 155, 235);
     SetLineStyle(SolidLn, 0, NormWidth);
     EXPECT_EQ(CountColor(10), 3 * 21);
     for (int x : {154, 155, 156}) {
-      EXPECT_EQ(PixelAt(x, 215), 10);
-      EXPECT_EQ(PixelAt(x, 235), 10);
+      EXPECT_EQ(Pixel(x, 215), 10);
+      EXPECT_EQ(Pixel(x, 235), 10);
     }
-    EXPECT_EQ(PixelAt(153, 225), 0);
-    EXPECT_EQ(PixelAt(157, 225), 0);
+    EXPECT_EQ(Pixel(153, 225), 0);
+    EXPECT_EQ(Pixel(157, 225), 0);
     SetColor(4);
     Line(0, 0, 9, 9);  // diagonal: one pixel per row
     EXPECT_EQ(CountColor(4), 10);

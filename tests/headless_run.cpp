@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
 
@@ -55,4 +56,22 @@ RunResult RunHeadless(const std::string& script, const fs::path& dir, ScriptedOp
   fs::current_path(before);
   result.speakerLog = speaker.str();
   return result;
+}
+
+fs::path WithGraphics(const std::function<void()>& body) {
+  const fs::path dir = MakeRunFolder(false);
+  RunHeadless("", dir, {}, [&] {
+    InitGraph(VGA, VGAHi, "");
+    body();
+  });
+  return dir;
+}
+
+std::vector<SpeakerChange> ParseSpeakerLog(const std::string& log) {
+  std::vector<SpeakerChange> changes;
+  std::istringstream lines(log);
+  double ms = 0;
+  unsigned hz = 0;
+  while (lines >> ms >> hz) changes.push_back({ms, static_cast<std::uint16_t>(hz)});
+  return changes;
 }

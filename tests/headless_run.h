@@ -5,7 +5,9 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/machine.h"
 #include "platform/scripted_backend.h"
 
 struct RunResult {
@@ -20,3 +22,9 @@ std::filesystem::path MakeRunFolder(bool withDataFiles = true);
 // the current directory, until the program ends or the script runs out.
 RunResult RunHeadless(const std::string& script, const std::filesystem::path& dir,
                       ScriptedOptions options = {}, const std::function<void()>& body = {});
+
+// Runs body on a fresh scripted PC in a new folder, graphics entered; the folder.
+std::filesystem::path WithGraphics(const std::function<void()>& body);
+
+// The changes of a speaker log's "MS HZ" lines.
+std::vector<SpeakerChange> ParseSpeakerLog(const std::string& log);

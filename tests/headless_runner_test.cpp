@@ -6,18 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "headless_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs the runner from folder `from` with the arguments; its exit code.
 int Runner(const fs::path& from, const std::string& arguments, const fs::path& output) {
@@ -37,9 +31,9 @@ TEST(HeadlessRunner, FoldersOutputAndExitCodes) {
       0);
   EXPECT_TRUE(fs::exists(dir / "main.png"));  // the program's folder
   EXPECT_FALSE(fs::exists(from / "main.png"));
-  const std::string tones = ReadText(from / "tones.txt");
+  const std::string tones = ReadBytes(from / "tones.txt");
   EXPECT_NE(tones.find(" 139\n"), std::string::npos) << tones;
-  EXPECT_NE(ReadText(from / "out.txt").find("Press Esc to abort, any other key to continue."),
+  EXPECT_NE(ReadBytes(from / "out.txt").find("Press Esc to abort, any other key to continue."),
             std::string::npos);
 
   // The script may also lie in DIR; running out of script ends with 125.
@@ -51,14 +45,14 @@ TEST(HeadlessRunner, FoldersOutputAndExitCodes) {
       125);
   std::ofstream(from / "bad.txt") << "key Enter\nfly 3\n";
   EXPECT_EQ(Runner(from, "--script bad.txt --dir '" + dir.string() + "'", from / "out4.txt"), 2);
-  EXPECT_NE(ReadText(from / "out4.txt").find("script line 2"), std::string::npos);
+  EXPECT_NE(ReadBytes(from / "out4.txt").find("script line 2"), std::string::npos);
 }
 
 TEST(HeadlessRunner, MissingDataFileEndsWithItsMessage) {
   const fs::path dir = MakeRunFolder(false);
   std::ofstream(dir / "s.txt") << "wait 10\n";
   EXPECT_EQ(Runner(dir, "--script s.txt", dir / "out.txt"), 0);
-  EXPECT_NE(ReadText(dir / "out.txt").find("File pointer.spr is missing, see noterama.doc for help"),
+  EXPECT_NE(ReadBytes(dir / "out.txt").find("File pointer.spr is missing, see noterama.doc for help"),
             std::string::npos);
 }
 

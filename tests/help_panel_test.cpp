@@ -6,7 +6,9 @@
 
 #include "headless_run.h"
 #include "instrument_start.h"
+#include "platform/pc.h"
 #include "screen_checks.h"
+#include "shell/program_state.h"
 
 namespace {
 

@@ -1,7 +1,12 @@
-// The instrument as the main loop finds it on its first pass, for tests and
-// fuzzers that drive ticks, playbacks and dialogs themselves.
+// The instrument as the main loop finds it on its first pass, and its screen
+// without the pointer, for tests and fuzzers that drive ticks, playbacks and
+// dialogs themselves.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
 #include "screen/pointer.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
@@ -20,4 +25,14 @@ inline void StartInstrument() {
 inline void StartInstrumentWithPointer() {
   StartInstrument();
   TrackPointer();
+}
+
+// The framebuffer with the pointer taken off, so that screens taken with the
+// pointer at different places compare equal.
+inline std::vector<std::uint8_t> ScreenWithoutPointer() {
+  TogglePointer();
+  const auto& pixels = TheMachine().pixels;
+  std::vector<std::uint8_t> copy(pixels.begin(), pixels.end());
+  TogglePointer();
+  return copy;
 }

@@ -1,13 +1,18 @@
 // The main screen as start-up draws it, the colours from the palette file,
 // and the end when the palette file is missing.
+#include "screen/main_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "headless_run.h"
 #include "instrument_start.h"
+#include "platform/pc.h"
 #include "screen_checks.h"
+#include "shell/program_state.h"
 
 namespace {
 
@@ -136,7 +141,7 @@ TEST(MainScreen, SpeedMarkAtX155ThreePixelsWide) {
 
 TEST(MainScreen, ColoursComeFromThePaletteFileAndSaveAreasAreAllocated) {
   StartAndIdle();
-  std::istringstream file(ReadFile(fs::path(NOTERAMA_DATA_DIR) / "noterama.pal"));
+  std::istringstream file(ReadBytes(fs::path(NOTERAMA_DATA_DIR) / "noterama.pal"));
   const Machine& m = TheMachine();
   for (int k = 0; k < 16; ++k) {
     EXPECT_EQ(m.paletteMap[k], k);

@@ -2,19 +2,35 @@
 // drive ticks and playbacks themselves inside RunHeadless's body.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "headless_run.h"
 #include "instrument_start.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/main_screen.h"
 #include "screen/pointer.h"
+#include "screen_checks.h"
 #include "shell/main_loop.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
+
+// Runs test on the instrument as the main loop finds it, with the pointer
+// shown, while the script plays; the clock has time to spare at its end.
+inline RunResult InInstrument(const std::string& script, const std::function<void()>& test) {
+  const RunResult run = RunHeadless(script + "wait 2000000\n", MakeRunFolder(), {}, [&] {
+    StartInstrumentWithPointer();
+    test();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  return run;
+}
 
 // One pass of the main loop.
 inline void Pass() {
@@ -32,24 +48,3 @@ inline void SetMouse(int x, int y, int buttons) {
 // The clock counts microseconds; lengths in milliseconds taken from it carry
 // rounding, so a lower bound allows this much.
 constexpr double kClockSlackMs = 0.001;
-
-using Pixels = std::vector<std::uint8_t>;
-
-// The framebuffer with the pointer taken off, so that screens taken with the
-// pointer at different places compare equal.
-inline Pixels ScreenWithoutPointer() {
-  TogglePointer();
-  const auto& pixels = TheMachine().pixels;
-  Pixels copy(pixels.begin(), pixels.end());
-  TogglePointer();
-  return copy;
-}
-
-// How many pixels differ between two screens.
-inline int DifferingPixels(const Pixels& a, const Pixels& b) {
-  int count = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i] ? 1 : 0;
-  return count;
-}
-
-inline std::uint8_t PixelAt(int x, int y) { return TheMachine().pixels[y * kScreenWidth + x]; }

@@ -4,8 +4,12 @@
 
 #include <vector>
 
+#include "file_bytes.h"
 #include "headless_run.h"
+#include "platform/pc.h"
+#include "screen/main_screen.h"
 #include "screen_checks.h"
+#include "shell/program_state.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ std::vector<int> TableLevels() {
 
 RunResult RunWithPalette(const std::string& text) {
   const fs::path dir = MakeRunFolder();
-  WriteFile(dir / "noterama.pal", text);
+  WriteBytes(dir / "noterama.pal", text);
   return RunHeadless("key Enter\nwait 50\n", dir);
 }
 

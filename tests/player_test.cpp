@@ -37,28 +37,19 @@ struct Tone {
   double lengthMs;  // until the next change; 0 for the last one
 };
 
-// The "MS HZ" lines of a speaker log as tones with their lengths.
-std::vector<Tone> ParseSpeakerLog(const std::string& log) {
+// A speaker's changes as tones with their lengths.
+std::vector<Tone> Tones(const std::vector<SpeakerChange>& changes) {
   std::vector<Tone> tones;
-  std::istringstream lines(log);
-  double ms = 0;
-  unsigned hz = 0;
-  while (lines >> ms >> hz) {
-    if (!tones.empty()) tones.back().lengthMs = ms - tones.back().startMs;
-    tones.push_back({static_cast<std::uint16_t>(hz), ms, 0});
+  for (const SpeakerChange& change : changes) {
+    if (!tones.empty()) tones.back().lengthMs = change.timeMs - tones.back().startMs;
+    tones.push_back({change.hz, change.timeMs, 0});
   }
   return tones;
 }
 
-std::vector<Tone> MachineTones() {
-  std::string log;
-  for (const SpeakerChange& change : TheMachine().speakerLog) {
-    char line[48];
-    std::snprintf(line, sizeof line, "%.3f %u\n", change.timeMs, static_cast<unsigned>(change.hz));
-    log += line;
-  }
-  return ParseSpeakerLog(log);
-}
+std::vector<Tone> Tones(const std::string& speakerLog) { return Tones(ParseSpeakerLog(speakerLog)); }
+
+std::vector<Tone> MachineTones() { return Tones(TheMachine().speakerLog); }
 
 struct ExpectedTone {
   std::uint16_t hz;
@@ -97,16 +88,6 @@ void ContinueWithRightClick() {
   EXPECT_EQ(state.resumeFromStop, 0);
 }
 
-RunResult InInstrument(const std::string& script, const std::function<void()>& test) {
-  const auto dir = MakeRunFolder();
-  const RunResult run = RunHeadless(script + "wait 2000000\n", dir, {}, [&] {
-    StartInstrumentWithPointer();
-    test();
-  });
-  EXPECT_EQ(run.exitCode, 0);
-  return run;
-}
-
 TEST(Player, TonesOfEachRunForwardsAndBackwards) {
   struct Case {
     bool forward;
@@ -127,7 +108,7 @@ TEST(Player, TonesOfEachRunForwardsAndBackwards) {
       EXPECT_EQ(state.playPos, c.playPosAfter);
       EXPECT_EQ(state.stoppedByRight, 0);
     });
-    const std::vector<Tone> tones = ParseSpeakerLog(run.speakerLog);
+    const std::vector<Tone> tones = Tones(run.speakerLog);
     ExpectTones(tones, c.tones, 23);
     ASSERT_FALSE(tones.empty());
     EXPECT_GE(tones.front().startMs - startMs + kClockSlackMs, 100) << "the Play button shows pressed first";
@@ -154,7 +135,7 @@ TEST(Player, ValuesOutsideTheNoteCodesArePassedOver) {
     PlayWithF5();
     EXPECT_EQ(state.playPos, 11);
   });
-  ExpectTones(ParseSpeakerLog(run.speakerLog), {{174, 2}, {0, 2}, {263, 1}}, 23);
+  ExpectTones(Tones(run.speakerLog), {{174, 2}, {0, 2}, {263, 1}}, 23);
 }
 
 // Every way a playback is stopped: the closing step plays its own cell with
@@ -239,7 +220,7 @@ TEST(Player, BackwardsFromCell29999InsideARunLeavesNoFinger) {
     PlayWithF5();
     EXPECT_LT(state.playPos, 29997);
   });
-  const std::vector<Tone> tones = ParseSpeakerLog(run.speakerLog);
+  const std::vector<Tone> tones = Tones(run.speakerLog);
   ASSERT_EQ(tones.size(), 2u);
   EXPECT_EQ(tones[0].hz, 197);
   EXPECT_GE(tones[0].lengthMs + kClockSlackMs, 2 * 23) << "cells 29999 and 29998";

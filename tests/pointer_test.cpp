@@ -1,11 +1,16 @@
 // The sprite files, and the XOR pointer that must never leave a trace.
+#include "screen/pointer.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "file_bytes.h"
 #include "headless_run.h"
 #include "instrument_start.h"
+#include "platform/pc.h"
 #include "screen_checks.h"
+#include "shell/program_state.h"
 
 namespace {
 
@@ -40,8 +45,8 @@ TEST(SpriteFiles, MissingOrShortFilesEndBeforeTheNotice) {
   for (const SpriteFileCase& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path dir = MakeRunFolder(false);
-    if (c.pointerBytes >= 0) WriteFile(dir / "pointer.spr", Bytes(c.pointerBytes));
-    if (c.fingerBytes >= 0) WriteFile(dir / "finger.spr", Bytes(c.fingerBytes));
+    if (c.pointerBytes >= 0) WriteBytes(dir / "pointer.spr", Bytes(c.pointerBytes));
+    if (c.fingerBytes >= 0) WriteBytes(dir / "finger.spr", Bytes(c.fingerBytes));
     const RunResult run = RunHeadless("key Esc\nwait 10\n", dir);
     EXPECT_EQ(run.exitCode, 0);
     if (c.firstLine) {
@@ -67,7 +72,7 @@ struct Block {
 };
 
 Block ShippedSprite(const char* name) {
-  Block b{0, 0, ReadFile(fs::path(NOTERAMA_DATA_DIR) / name)};
+  Block b{0, 0, ReadBytes(fs::path(NOTERAMA_DATA_DIR) / name)};
   const auto word = [&](int at) {
     return static_cast<std::uint8_t>(b.bytes[at]) | static_cast<std::uint8_t>(b.bytes[at + 1]) << 8;
   };

@@ -15,18 +15,9 @@
 
 namespace {
 
-void InInstrument(const std::string& script, const std::function<void()>& test) {
-  const auto dir = MakeRunFolder();
-  const RunResult run = RunHeadless(script + "wait 2000000\n", dir, {}, [&] {
-    StartInstrumentWithPointer();
-    test();
-  });
-  EXPECT_EQ(run.exitCode, 0);
-}
-
 // Fill colours inside the buttons, clear of labels and edges.
-int RecordFill() { return PixelAt(523, 147); }
-int StopFill() { return PixelAt(438, 147); }
+int RecordFill() { return Pixel(523, 147); }
+int StopFill() { return Pixel(438, 147); }
 
 struct TickInput {
   int x, y, buttons;

@@ -22,7 +22,7 @@ std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 int LitPixelsInNameField() {
   int lit = 0;
   for (int y = 291; y < 340; ++y) {
-    for (int x = 181; x < 432; ++x) lit += PixelAt(x, y) == 15 ? 1 : 0;
+    for (int x = 181; x < 432; ++x) lit += Pixel(x, y) == 15 ? 1 : 0;
   }
   return lit;
 }
@@ -92,13 +92,13 @@ TEST(FileNameEntry, FieldShowsTheNameAndEmptiesWithBackspace) {
   EXPECT_GT(litTyped, 20);
   EXPECT_EQ(litErased, 0);
   // The field's light bottom and right edges, the box's dark ones.
-  EXPECT_EQ(PixelAt(300, 340), 15);
-  EXPECT_EQ(PixelAt(432, 300), 15);
-  EXPECT_EQ(PixelAt(300, 350), 0);
-  EXPECT_EQ(PixelAt(440, 300), 0);
-  EXPECT_EQ(PixelAt(300, 210), 15);
-  EXPECT_EQ(PixelAt(170, 300), 15);
-  EXPECT_EQ(PixelAt(175, 300), 5);
+  EXPECT_EQ(Pixel(300, 340), 15);
+  EXPECT_EQ(Pixel(432, 300), 15);
+  EXPECT_EQ(Pixel(300, 350), 0);
+  EXPECT_EQ(Pixel(440, 300), 0);
+  EXPECT_EQ(Pixel(300, 210), 15);
+  EXPECT_EQ(Pixel(170, 300), 15);
+  EXPECT_EQ(Pixel(175, 300), 5);
 }
 
 // --- Loading ------------------------------------------------------------------
@@ -152,9 +152,9 @@ TEST(LoadRecording, FilesOfEveryLength) {
       SavedRecordingPlayedHalfway();
       before = RecordingBytes();
       PrepareDialogScreen();
-      screenBefore = ScreenNow();
+      screenBefore = Framebuffer();
       LoadRecordingDialog();
-      screenAfter = ScreenNow();
+      screenAfter = Framebuffer();
     });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(SameScreen(screenAfter, screenBefore));
@@ -253,9 +253,9 @@ SaveRun Save(const std::string& script, const fs::path& dir) {
     MakeUnsavedRecording(400);
     save.recording = RecordingBytes();
     PrepareDialogScreen();
-    save.screenBefore = ScreenNow();
+    save.screenBefore = Framebuffer();
     SaveRecordingDialog();
-    save.screenAfter = ScreenNow();
+    save.screenAfter = Framebuffer();
   });
   return save;
 }

@@ -1,24 +1,45 @@
-// Looking at the PC's screens from the screen tests: pixels, text rows and
-// whole framebuffers, and files written into a run folder.
+// Looking at the PC's screens from the tests: pixels, text rows and whole
+// framebuffers.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/pc.h"
-#include "screen/main_screen.h"
-#include "screen/pointer.h"
-#include "shell/program_state.h"
+
+using Pixels = std::vector<std::uint8_t>;
 
 inline int Pixel(int x, int y) { return TheMachine().pixels[y * kScreenWidth + x]; }
 
-inline std::vector<std::uint8_t> Framebuffer() {
+inline Pixels Framebuffer() {
   const auto& pixels = TheMachine().pixels;
   return {pixels.begin(), pixels.end()};
+}
+
+// How many pixels differ between two screens.
+inline int DifferingPixels(const Pixels& a, const Pixels& b) {
+  int count = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i] ? 1 : 0;
+  return count;
+}
+
+// Two whole screens, pixel for pixel; names the first pixel that differs.
+inline ::testing::AssertionResult SameScreen(const Pixels& after, const Pixels& before) {
+  if (after.size() != kScreenWidth * kScreenHeight || before.size() != after.size()) {
+    return ::testing::AssertionFailure() << "a screen was not taken";
+  }
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    if (after[k] != before[k]) {
+      return ::testing::AssertionFailure()
+             << DifferingPixels(after, before) << " pixels differ, the first at (" << k % kScreenWidth << ","
+             << k / kScreenWidth << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // One row of the text screen, without its trailing blanks.
@@ -26,14 +47,4 @@ inline std::string TextRow(int row) {
   const Machine& m = TheMachine();
   std::string text(m.textChars.begin() + row * kTextColumns, m.textChars.begin() + (row + 1) * kTextColumns);
   return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -38,7 +38,7 @@ void ExpectSlot(int slot, const std::string& where) {
 bool MarkDrawnAt(int x) {
   for (int y = 215; y <= 235; ++y) {
     for (int dx = -1; dx <= 1; ++dx) {
-      if (PixelAt(x + dx, y) != 10) return false;
+      if (Pixel(x + dx, y) != 10) return false;
     }
   }
   return true;
@@ -161,7 +161,7 @@ TEST(SpeedScale, SlotEightsMarkCoversTheTickAt186AndIsWipedAfter) {
     for (int x = 184; x <= 186; ++x) {
       for (int y = 215; y <= 235; ++y) {
         const bool scale = y == 225 || (x == 186 && y >= 220 && y <= 230);
-        EXPECT_EQ(PixelAt(x, y), scale ? 0 : 9) << "x " << x << " y " << y;
+        EXPECT_EQ(Pixel(x, y), scale ? 0 : 9) << "x " << x << " y " << y;
       }
     }
   });
@@ -173,23 +173,23 @@ TEST(SpeedScale, LinesOfTheScale) {
     Bar(60, 210, 250, 240);
     state.speedMarkX = 300;  // wipe somewhere harmless
     DrawSpeedScale();
-    for (int x = 70; x <= 242; ++x) EXPECT_EQ(PixelAt(x, 225), 0) << "axis x " << x;
+    for (int x = 70; x <= 242; ++x) EXPECT_EQ(Pixel(x, 225), 0) << "axis x " << x;
     for (int x : {70, 155, 242}) {
-      EXPECT_EQ(PixelAt(x, 215), 0) << x;
-      EXPECT_EQ(PixelAt(x, 235), 0) << x;
+      EXPECT_EQ(Pixel(x, 215), 0) << x;
+      EXPECT_EQ(Pixel(x, 235), 0) << x;
     }
     for (int x : {88, 105, 122, 139, 171, 186, 205, 224}) {
-      EXPECT_EQ(PixelAt(x, 220), 0) << x;
-      EXPECT_EQ(PixelAt(x, 230), 0) << x;
-      EXPECT_NE(PixelAt(x, 219), 0) << x;
-      EXPECT_NE(PixelAt(x, 231), 0) << x;
+      EXPECT_EQ(Pixel(x, 220), 0) << x;
+      EXPECT_EQ(Pixel(x, 230), 0) << x;
+      EXPECT_NE(Pixel(x, 219), 0) << x;
+      EXPECT_NE(Pixel(x, 231), 0) << x;
     }
   });
 }
 
 // Fill colours inside the two direction buttons, away from labels and edges.
-int BackwardFill() { return PixelAt(332, 243); }
-int ForwardFill() { return PixelAt(427, 243); }
+int BackwardFill() { return Pixel(332, 243); }
+int ForwardFill() { return Pixel(427, 243); }
 
 TEST(DirectionButtons, ClickSwitchesOnceAndOnlyTheOtherButtonActs) {
   RunInstrument([] {

@@ -52,7 +52,7 @@ Bytes Import(const Bytes& midi, int slot = 6, bool cut = false) {
   WriteBytes(folder.path / "in.mid", midi);
   std::ostringstream out;
   ImportMidi(folder.path / "in.mid", folder.path / "out.rec", slot, cut, out);
-  return ReadBytes(folder.path / "out.rec");
+  return ReadBytes<Bytes>(folder.path / "out.rec");
 }
 
 std::string ImportError(const Bytes& midi) {
@@ -95,7 +95,7 @@ TEST(ToolMidi, ExportsOneNoteForEachRunAndEndsTheTrackAtTheEndMark) {
   const Folder folder;
   WriteBytes(folder.path / "tune.rec", RecordingOf({{0, 2}, {1, 3}, {2, 1}, {0, 1}, {36, 2}, {0, 4}}));
   ExportMidi(folder.path / "tune.rec", folder.path / "tune.mid", 1);
-  const Bytes file = ReadBytes(folder.path / "tune.mid");
+  const Bytes file = ReadBytes<Bytes>(folder.path / "tune.mid");
   ASSERT_GE(file.size(), 14u);
   EXPECT_EQ(file[9], 0) << "format 0";
   EXPECT_EQ(file[11], 1) << "one track";
@@ -144,7 +144,7 @@ TEST(ToolMidi, ARecordingExportedAndImportedAtOneSpeedComesBackCellForCell) {
       ExportMidi(folder.path / "tune.rec", folder.path / "tune.mid", slot);
       std::ostringstream out;
       ImportMidi(folder.path / "tune.mid", folder.path / "back.rec", slot, false, out);
-      EXPECT_TRUE(ReadBytes(folder.path / "back.rec") == c.cells) << c.name << " at speed " << slot;
+      EXPECT_TRUE(ReadBytes<Bytes>(folder.path / "back.rec") == c.cells) << c.name << " at speed " << slot;
     }
   }
 }
@@ -211,13 +211,13 @@ TEST(ToolMidi, RefusesATuneLongerThanARecordingUnlessToldToCutIt) {
   EXPECT_EQ(refused.err,
             "noterama-tool: long.mid needs 30000 steps at speed 6 (23 ms a step), more than the 29999 a "
             "recording holds: --speed 5 fits it, or --cut keeps the first 29999\n");
-  EXPECT_TRUE(ReadBytes(folder.path / "old.rec") == old) << "the old recording stays whole";
+  EXPECT_TRUE(ReadBytes<Bytes>(folder.path / "old.rec") == old) << "the old recording stays whole";
   EXPECT_EQ(FolderNames(folder.path), (std::vector<std::string>{"long.mid", "old.rec"}));
 
   const ToolRun cut = RunTool(folder.path, {"import", "--cut", "long.mid", "old.rec"});
   EXPECT_EQ(cut.exitCode, 0) << cut.err;
   EXPECT_EQ(cut.out, "old.rec: 29999 steps at 23 ms a step, from 1 note, cut from 30000 steps\n");
-  const Bytes recording = ReadBytes(folder.path / "old.rec");
+  const Bytes recording = ReadBytes<Bytes>(folder.path / "old.rec");
   ASSERT_EQ(recording.size(), 30000u);
   EXPECT_EQ(recording[29989], 12) << "cell 29990, the note's last";
   EXPECT_EQ(recording[29990], 0);
@@ -278,7 +278,7 @@ TEST(ToolMidi, EveryCutAndEveryDamagedByteOfAFileIsReadOrRefusedSafely) {
   const Folder folder;
   WriteBytes(folder.path / "tune.rec", RecordingOf({{5, 3}, {0, 2}, {30, 4}, {31, 1}}));
   ExportMidi(folder.path / "tune.rec", folder.path / "tune.mid", 6);
-  const Bytes file = ReadBytes(folder.path / "tune.mid");
+  const Bytes file = ReadBytes<Bytes>(folder.path / "tune.mid");
   for (std::size_t size = 0; size < file.size(); ++size) {
     try {
       ParseMidiFile(std::span(file.data(), size));
@@ -311,7 +311,7 @@ TEST(ToolMidi, WritesTheRecordingWholeOrNotAtAll) {
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const ToolRun replaced = RunTool(folder.path, {"import", "in.mid", "old.rec"});
   EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
-  EXPECT_EQ(Cells(ReadBytes(folder.path / "old.rec")), (std::vector<int>{12, EndMark}));
+  EXPECT_EQ(Cells(ReadBytes<Bytes>(folder.path / "old.rec")), (std::vector<int>{12, EndMark}));
   EXPECT_EQ(fs::status(folder.path / "old.rec").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(FolderNames(folder.path), (std::vector<std::string>{"in.mid", "old.rec"}));

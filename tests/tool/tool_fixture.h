@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../file_bytes.h"
 #include "../headless_run.h"
 #include "shell/program_state.h"
 
@@ -36,21 +35,6 @@ inline Bytes RecordingOf(std::initializer_list<CellRun> runs) {
   }
   if (at < cells.size()) cells[at] = EndMark;
   return cells;
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-inline std::string ReadText(const std::filesystem::path& path) {
-  const Bytes bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 // The names in a folder, to see that nothing was left behind.
@@ -90,8 +74,8 @@ inline ToolRun RunTool(const std::filesystem::path& folder, const std::vector<st
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadText(outPath);
-  run.err = ReadText(errPath);
+  run.out = ReadBytes(outPath);
+  run.err = ReadBytes(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return run;

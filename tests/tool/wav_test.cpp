@@ -18,22 +18,9 @@ namespace fs = std::filesystem;
 
 constexpr double kRateHz = 48000;
 
-struct Change {
-  double ms;
-  int hz;
-};
-
-std::vector<Change> ParseSpeakerLog(const std::string& log) {
-  std::vector<Change> changes;
-  std::istringstream lines(log);
-  Change change{};
-  while (lines >> change.ms >> change.hz) changes.push_back(change);
-  return changes;
-}
-
 // The program itself plays the file: started, the keys given, the file
 // loaded with F3 and played with F5, as a user would.
-std::vector<Change> ProgramPlays(const fs::path& folder, const std::string& setupKeys) {
+std::vector<SpeakerChange> ProgramPlays(const fs::path& folder, const std::string& setupKeys) {
   const std::string script = "key Enter\nwait 300\n" + setupKeys +
                              "key F3\nwait 200\ntype tune.rec\nkey Enter\nwait 300\n"
                              "key F5\nwait 30000\nkey F1\nwait 500\n";
@@ -89,18 +76,19 @@ double PeakHz(std::span<const float> samples, double around) {
 
 // Checks a WAV render against the program's speaker log of the same
 // playback: each tone at its pitch for its whole length, silence between.
-void ExpectWavFollowsLog(const std::vector<float>& wav, const std::vector<Change>& log, const char* what) {
+void ExpectWavFollowsLog(const std::vector<float>& wav, const std::vector<SpeakerChange>& log,
+                         const char* what) {
   ASSERT_GE(log.size(), 2u) << what;
   ASSERT_EQ(log.back().hz, 0) << what;
   std::size_t onset = 0;
   while (onset < wav.size() && std::abs(wav[onset]) < 0.02) ++onset;
   // The first tone fades in over a millisecond; the threshold falls inside it.
-  const double shiftMs = onset * 1000 / kRateHz - log.front().ms - 0.1;
+  const double shiftMs = onset * 1000 / kRateHz - log.front().timeMs - 0.1;
   for (std::size_t i = 0; i + 1 < log.size(); ++i) {
-    const double fromMs = log[i].ms + shiftMs;
-    const double toMs = log[i + 1].ms + shiftMs;
+    const double fromMs = log[i].timeMs + shiftMs;
+    const double toMs = log[i + 1].timeMs + shiftMs;
     if (log[i].hz == 0) {
-      EXPECT_LT(Rms(Window(wav, fromMs + 8, toMs - 1)), 0.003) << what << ": rest from " << log[i].ms;
+      EXPECT_LT(Rms(Window(wav, fromMs + 8, toMs - 1)), 0.003) << what << ": rest from " << log[i].timeMs;
       continue;
     }
     const auto tone = Window(wav, fromMs + 3, toMs - 3);
@@ -108,9 +96,9 @@ void ExpectWavFollowsLog(const std::vector<float>& wav, const std::vector<Change
     EXPECT_GT(Rms(Window(wav, fromMs + 2, fromMs + 6)), 0.05)
         << what << ": " << log[i].hz << " Hz starts late";
     EXPECT_GT(Rms(Window(wav, toMs - 6, toMs - 2)), 0.05) << what << ": " << log[i].hz << " Hz ends early";
-    EXPECT_NEAR(PeakHz(tone, expectedHz) / expectedHz, 1.0, 0.002) << what << ": tone at " << log[i].ms;
+    EXPECT_NEAR(PeakHz(tone, expectedHz) / expectedHz, 1.0, 0.002) << what << ": tone at " << log[i].timeMs;
   }
-  const double endMs = log.back().ms + shiftMs;
+  const double endMs = log.back().timeMs + shiftMs;
   EXPECT_LT(Rms(Window(wav, endMs + 2, endMs + 5)), Rms(Window(wav, endMs - 4, endMs - 1)) / 4) << what;
   EXPECT_NEAR(wav.size() * 1000 / kRateHz, endMs + 5, 1.5)
       << what << ": the render ends 5 ms after the playback";
@@ -135,7 +123,7 @@ TEST(ToolWav, ARenderSoundsTheTonesAndLengthsOfTheProgramsOwnPlayback) {
   for (const auto& c : cases) {
     const fs::path folder = MakeRunFolder();
     WriteBytes(folder / "tune.rec", kTune);
-    const std::vector<Change> log = ProgramPlays(folder, c.keys);
+    const std::vector<SpeakerChange> log = ProgramPlays(folder, c.keys);
     std::vector<std::string> args = {"wav", "tune.rec", "tune.wav"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const ToolRun run = RunTool(folder, args);
@@ -147,14 +135,14 @@ TEST(ToolWav, ARenderSoundsTheTonesAndLengthsOfTheProgramsOwnPlayback) {
 TEST(ToolWav, ThePlaybackOnTheToolsPcChangesTheSpeakerAsTheProgramDoes) {
   const fs::path folder = MakeRunFolder();
   WriteBytes(folder / "tune.rec", kTune);
-  const std::vector<Change> log = ProgramPlays(folder, "");
+  const std::vector<SpeakerChange> log = ProgramPlays(folder, "");
   LoadRecording(folder / "tune.rec");
   const SpeakerStream stream = CapturePlayback(6, true);
   ASSERT_EQ(stream.changes.size(), log.size());
   for (std::size_t i = 0; i < log.size(); ++i) {
     EXPECT_EQ(stream.changes[i].hz, log[i].hz) << i;
     // The scripted PC also counts 10 us for every poll of the mouse and the keys.
-    EXPECT_NEAR(stream.changes[i].timeMs - stream.changes[0].timeMs, log[i].ms - log[0].ms, 2.0) << i;
+    EXPECT_NEAR(stream.changes[i].timeMs - stream.changes[0].timeMs, log[i].timeMs - log[0].timeMs, 2.0) << i;
   }
   EXPECT_DOUBLE_EQ(stream.changes[0].timeMs, 100) << "Play is held down 100 ms before the first step";
   EXPECT_DOUBLE_EQ(stream.endMs, 100 + 54 * 23);
