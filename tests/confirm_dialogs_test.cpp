@@ -55,18 +55,15 @@ constexpr const char* kLateNo = "wait 500\nmouse 0 0 none\nkey n\nwait 300\n";
 TEST(QuitQuestion, AnswersByKeyAndMouse) {
   for (const AnswerCase& c : kAnswerCases) {
     SCOPED_TRACE(c.script);
-    Pixels before;
-    Pixels after;
     double endMs = 0;
-    const RunResult run = RunScript(std::string(c.script) + kLateNo, MakeRunFolder(), [&] {
-      PrepareDialogScreen();
-      before = Framebuffer();
-      ConfirmQuit();
-      endMs = TheBackend().NowMs();
-      after = Framebuffer();
-    });
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(SameScreen(after, before));
+    const DialogRun quit = RunDialog(
+        std::string(c.script) + kLateNo, MakeRunFolder(), [] {},
+        [&] {
+          ConfirmQuit();
+          endMs = TheBackend().NowMs();
+        });
+    EXPECT_EQ(quit.run.exitCode, 0);
+    EXPECT_TRUE(SameScreen(quit.screenAfter, quit.screenBefore));
     EXPECT_EQ(state.mouseButtons, 0);
     switch (c.answer) {
       case Answer::Yes:
@@ -89,11 +86,12 @@ TEST(QuitQuestion, AnswersByKeyAndMouse) {
 TEST(QuitQuestion, MouseIsTestedBeforeTheKey) {
   // Yes by the mouse and n by key in one pass: the key, tested last, wins.
   double endMs = 0;
-  RunScript("mouse 250 260 left\nkey n\n", MakeRunFolder(), [&] {
-    PrepareDialogScreen();
-    ConfirmQuit();
-    endMs = TheBackend().NowMs();
-  });
+  RunDialog(
+      "mouse 250 260 left\nkey n\n", MakeRunFolder(), [] {},
+      [&] {
+        ConfirmQuit();
+        endMs = TheBackend().NowMs();
+      });
   EXPECT_EQ(state.quitRequested, 0);
   EXPECT_GE(endMs, 100);
 }
@@ -103,44 +101,31 @@ TEST(OverwriteQuestion, KeyIsTestedBeforeTheMouse) {
   // file is written and then a new save dialog asks for a name.
   const fs::path dir = MakeRunFolder();
   WriteBytes(dir / "old", "old");
-  Bytes recording;
-  Pixels before;
-  Pixels after;
-  const RunResult run =
-      RunScript("type old\nkey Enter\nwait 10\nmouse 367 260 left\nkey y\nkey Esc\nwait 300\n", dir, [&] {
-        MakeUnsavedRecording();
-        recording = RecordingBytes();
-        PrepareDialogScreen();
-        before = Framebuffer();
-        SaveRecordingDialog();
-        after = Framebuffer();
-      });
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), recording));
+  const DialogRun save = RunDialog(
+      "type old\nkey Enter\nwait 10\nmouse 367 260 left\nkey y\nkey Esc\nwait 300\n", dir,
+      [] { MakeUnsavedRecording(); }, SaveRecordingDialog);
+  EXPECT_EQ(save.run.exitCode, 0);
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), save.recording));
   EXPECT_EQ(state.recordingSaved, 1);
   EXPECT_TRUE(TheMachine().keys.empty());
-  EXPECT_TRUE(SameScreen(after, before));
+  EXPECT_TRUE(SameScreen(save.screenAfter, save.screenBefore));
 }
 
 TEST(UnsavedQuestion, AnswersByKeyAndMouse) {
   for (const AnswerCase& c : kAnswerCases) {
     SCOPED_TRACE(c.script);
-    Pixels before;
-    Pixels after;
     double endMs = 0;
     // Yes opens the save dialog, which Esc closes.
-    const RunResult run =
-        RunScript(std::string(c.script) + "wait 5\nkey Esc\n" + kLateNo, MakeRunFolder(), [&] {
-          MakeUnsavedRecording();
-          PrepareDialogScreen();
-          before = Framebuffer();
+    const DialogRun prompt = RunDialog(
+        std::string(c.script) + "wait 5\nkey Esc\n" + kLateNo, MakeRunFolder(),
+        [] { MakeUnsavedRecording(); },
+        [&] {
           GetImage(170, 140, 440, 350, state.dialogBackdrop);
           PromptUnsavedRecording();
           endMs = TheBackend().NowMs();
-          after = Framebuffer();
         });
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(SameScreen(after, before));
+    EXPECT_EQ(prompt.run.exitCode, 0);
+    EXPECT_TRUE(SameScreen(prompt.screenAfter, prompt.screenBefore));
     EXPECT_EQ(state.mouseButtons, 0);
     EXPECT_EQ(state.recordingSaved, 0);
     const std::size_t keysLeft = TheMachine().keys.size();
@@ -162,10 +147,8 @@ TEST(UnsavedQuestion, AnswersByKeyAndMouse) {
 }
 
 TEST(QuestionBox, FrameIsLitFromTheTopLeft) {
-  RunScript("wait 10\n", MakeRunFolder(), [] {
-    PrepareDialogScreen();
-    DrawQuestionBox();
-  });
+  RunDialog(
+      "wait 10\n", MakeRunFolder(), [] {}, DrawQuestionBox);
   EXPECT_EQ(Pixel(300, 140), 15);
   EXPECT_EQ(Pixel(170, 200), 15);
   EXPECT_EQ(Pixel(300, 320), 0);
@@ -177,38 +160,22 @@ TEST(QuestionBox, FrameIsLitFromTheTopLeft) {
 
 // --- The questions before a load ---------------------------------------------
 
-struct LoadOverUnsaved {
-  RunResult run;
-  Bytes unsaved;
-  Pixels before;
-  Pixels after;
-};
-
-LoadOverUnsaved LoadWithUnsavedRecording(const std::string& script, const fs::path& dir) {
-  LoadOverUnsaved load;
-  load.run = RunScript(script, dir, [&] {
-    MakeUnsavedRecording();
-    load.unsaved = RecordingBytes();
-    PrepareDialogScreen();
-    load.before = Framebuffer();
-    LoadRecordingDialog();
-    load.after = Framebuffer();
-  });
-  return load;
+DialogRun LoadWithUnsavedRecording(const std::string& script, const fs::path& dir) {
+  return RunDialog(
+      script, dir, [] { MakeUnsavedRecording(); }, LoadRecordingDialog);
 }
 
 TEST(LoadOverUnsavedRecording, YesSavesItFirstThenLoads) {
   const fs::path dir = MakeRunFolder();
   const Bytes song = TuneFile(30000, 321);
   WriteBytes(dir / "song", song);
-  const LoadOverUnsaved load =
-      LoadWithUnsavedRecording("key y\ntype keep\nkey Enter\ntype song\nkey Enter\n", dir);
+  const DialogRun load = LoadWithUnsavedRecording("key y\ntype keep\nkey Enter\ntype song\nkey Enter\n", dir);
   EXPECT_EQ(load.run.exitCode, 0);
-  EXPECT_TRUE(SameBytes(ReadBytes(dir / "keep"), load.unsaved));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "keep"), load.recording));
   EXPECT_TRUE(SameBytes(RecordingBytes(), song));
   EXPECT_EQ(state.recordPos, 321);
   EXPECT_EQ(state.recordingSaved, 1);
-  EXPECT_TRUE(SameScreen(load.after, load.before));
+  EXPECT_TRUE(SameScreen(load.screenAfter, load.screenBefore));
 }
 
 TEST(LoadOverUnsavedRecording, NoGoesOnToTheLoad) {
@@ -216,25 +183,25 @@ TEST(LoadOverUnsavedRecording, NoGoesOnToTheLoad) {
   const Bytes song = TuneFile(30000, 321);
   WriteBytes(dir / "song", song);
   const std::set<std::string> files = FilesIn(dir);
-  const LoadOverUnsaved load = LoadWithUnsavedRecording("key n\ntype song\nkey Enter\n", dir);
+  const DialogRun load = LoadWithUnsavedRecording("key n\ntype song\nkey Enter\n", dir);
   EXPECT_EQ(load.run.exitCode, 0);
   EXPECT_TRUE(SameBytes(RecordingBytes(), song));
   EXPECT_EQ(state.recordingSaved, 1);
   EXPECT_EQ(FilesIn(dir), files);
-  EXPECT_TRUE(SameScreen(load.after, load.before));
+  EXPECT_TRUE(SameScreen(load.screenAfter, load.screenBefore));
 }
 
 TEST(LoadOverUnsavedRecording, YesThenNoToOverwriteThenEscEverywhere) {
   const fs::path dir = MakeRunFolder();
   WriteBytes(dir / "old", "old");
-  const LoadOverUnsaved load = LoadWithUnsavedRecording(
+  const DialogRun load = LoadWithUnsavedRecording(
       "mouse 250 260 left\nwait 5\nmouse 0 0\ntype old\nkey Enter\nkey n\nkey Esc\nkey Esc\n", dir);
   EXPECT_EQ(load.run.exitCode, 0);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), "old"));
-  EXPECT_TRUE(SameBytes(RecordingBytes(), load.unsaved));
+  EXPECT_TRUE(SameBytes(RecordingBytes(), load.recording));
   EXPECT_EQ(state.recordingSaved, 0);
   EXPECT_TRUE(TheMachine().keys.empty());  // the second save dialog and the load dialog each read an Esc
-  EXPECT_TRUE(SameScreen(load.after, load.before));
+  EXPECT_TRUE(SameScreen(load.screenAfter, load.screenBefore));
 }
 
 // --- The main loop: Quit, F1 and the window's close button --------------------

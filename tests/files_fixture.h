@@ -29,6 +29,8 @@
 
 using Bytes = std::string;
 
+inline Bytes RecordingBytes() { return Bytes(RecordingBuffer.bytes.begin(), RecordingBuffer.bytes.end()); }
+
 // Graphics with a pattern in every colour, so that a pixel put back wrong
 // shows; the sprites loaded; the pointer where the script's first mouse line
 // puts it, hidden, as a handler leaves it before it opens a dialog.
@@ -54,6 +56,31 @@ inline RunResult RunScript(const std::string& script, const std::filesystem::pat
   return RunHeadless(script + "wait 300\n", dir, {}, body);
 }
 
+// A dialog's run: the recording in memory and the screen before it, and the
+// screen after it.
+struct DialogRun {
+  RunResult run;
+  Bytes recording;
+  Pixels screenBefore;
+  Pixels screenAfter;
+};
+
+// Runs dialog on the dialog screen while the script plays, over the recording
+// that makeRecording leaves in memory.
+inline DialogRun RunDialog(const std::string& script, const std::filesystem::path& dir,
+                           const std::function<void()>& makeRecording, const std::function<void()>& dialog) {
+  DialogRun result;
+  result.run = RunScript(script, dir, [&] {
+    makeRecording();
+    result.recording = RecordingBytes();
+    PrepareDialogScreen();
+    result.screenBefore = Framebuffer();
+    dialog();
+    result.screenAfter = Framebuffer();
+  });
+  return result;
+}
+
 // An unsaved recording of some notes, ending at cell endCell.
 inline void MakeUnsavedRecording(int endCell = 400) {
   for (int cell = 1; cell < endCell; ++cell) RecordingBuffer[cell] = static_cast<std::uint8_t>(cell % 37);
@@ -61,8 +88,6 @@ inline void MakeUnsavedRecording(int endCell = 400) {
   state.recordPos = static_cast<std::int16_t>(endCell);
   state.recordingSaved = 0;
 }
-
-inline Bytes RecordingBytes() { return Bytes(RecordingBuffer.bytes.begin(), RecordingBuffer.bytes.end()); }
 
 // sizeBytes cells of a tune in 1 to 36, with the end mark at endMark (none when 0).
 inline Bytes TuneFile(std::size_t sizeBytes, std::size_t endMark) {

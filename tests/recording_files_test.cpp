@@ -58,15 +58,16 @@ TEST(FileNameEntry, KeysMakeTheName) {
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::string name;
-    const RunResult run = RunScript(c.script, MakeRunFolder(), [&] {
-      PrepareDialogScreen();
-      DrawFileDialog("Enter to Load,Esc to Abort");
-      state.nameAccepted = 1;
-      state.cursorPos = 1;
-      name = Blanks(12);
-      EnterFileName(name);
-    });
-    EXPECT_EQ(run.exitCode, 0);
+    const DialogRun entry = RunDialog(
+        c.script, MakeRunFolder(), [] {},
+        [&] {
+          DrawFileDialog("Enter to Load,Esc to Abort");
+          state.nameAccepted = 1;
+          state.cursorPos = 1;
+          name = Blanks(12);
+          EnterFileName(name);
+        });
+    EXPECT_EQ(entry.run.exitCode, 0);
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(state.nameAccepted, c.accepted);
     EXPECT_EQ(state.cursorPos, 14);
@@ -77,18 +78,19 @@ TEST(FileNameEntry, KeysMakeTheName) {
 TEST(FileNameEntry, FieldShowsTheNameAndEmptiesWithBackspace) {
   int litTyped = 0;
   int litErased = 0;
-  RunScript("type ab\nkey Enter\ntype ab\nkey Backspace\nkey Backspace\nkey Enter\n", MakeRunFolder(), [&] {
-    PrepareDialogScreen();
-    DrawFileDialog("Enter to Save,Esc to Abort");
-    std::string name = Blanks(12);
-    state.cursorPos = 1;
-    EnterFileName(name);
-    litTyped = LitPixelsInNameField();
-    name = Blanks(12);
-    state.cursorPos = 1;
-    EnterFileName(name);
-    litErased = LitPixelsInNameField();
-  });
+  RunDialog(
+      "type ab\nkey Enter\ntype ab\nkey Backspace\nkey Backspace\nkey Enter\n", MakeRunFolder(), [] {},
+      [&] {
+        DrawFileDialog("Enter to Save,Esc to Abort");
+        std::string name = Blanks(12);
+        state.cursorPos = 1;
+        EnterFileName(name);
+        litTyped = LitPixelsInNameField();
+        name = Blanks(12);
+        state.cursorPos = 1;
+        EnterFileName(name);
+        litErased = LitPixelsInNameField();
+      });
   EXPECT_GT(litTyped, 20);
   EXPECT_EQ(litErased, 0);
   // The field's light bottom and right edges, the box's dark ones.
@@ -121,6 +123,11 @@ void SavedRecordingPlayedHalfway() {
   state.stoppedByRight = 1;
 }
 
+// Runs the load dialog over a saved recording played halfway.
+DialogRun Load(const std::string& script, const fs::path& dir) {
+  return RunDialog(script, dir, SavedRecordingPlayedHalfway, LoadRecordingDialog);
+}
+
 struct LoadCase {
   const char* what;
   bool fileExists;
@@ -144,20 +151,10 @@ TEST(LoadRecording, FilesOfEveryLength) {
     SCOPED_TRACE(c.what);
     const fs::path dir = MakeRunFolder();
     if (c.fileExists) WriteBytes(dir / "song", c.file);
-    Bytes before;
-    Pixels screenBefore;
-    Pixels screenAfter;
     // A load that fails keeps the dialog open: Esc then closes it.
-    const RunResult run = RunScript("type song\nkey Enter\nkey Esc\n", dir, [&] {
-      SavedRecordingPlayedHalfway();
-      before = RecordingBytes();
-      PrepareDialogScreen();
-      screenBefore = Framebuffer();
-      LoadRecordingDialog();
-      screenAfter = Framebuffer();
-    });
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(SameScreen(screenAfter, screenBefore));
+    const DialogRun load = Load("type song\nkey Enter\nkey Esc\n", dir);
+    EXPECT_EQ(load.run.exitCode, 0);
+    EXPECT_TRUE(SameScreen(load.screenAfter, load.screenBefore));
     EXPECT_EQ(state.playPos, 1);
     EXPECT_EQ(state.stoppedByRight, 0);
     EXPECT_EQ(state.recordingSaved, 1);
@@ -167,7 +164,7 @@ TEST(LoadRecording, FilesOfEveryLength) {
       EXPECT_EQ(state.resumeRecordPos, c.recordPos);
       EXPECT_EQ(TheMachine().keys.size(), 1u);  // the dialog closed before the Esc
     } else {
-      EXPECT_TRUE(SameBytes(RecordingBytes(), before));
+      EXPECT_TRUE(SameBytes(RecordingBytes(), load.recording));
       EXPECT_EQ(state.recordPos, 400);
       EXPECT_EQ(state.resumeRecordPos, 400);
       EXPECT_TRUE(TheMachine().keys.empty());
@@ -181,15 +178,10 @@ TEST(LoadRecording, FilesOfEveryLength) {
 TEST(LoadRecording, ShortFileLeavesAnUnsavedRecordingUnsaved) {
   const fs::path dir = MakeRunFolder();
   WriteBytes(dir / "song", TuneFile(100, 50));
-  Bytes before;
-  const RunResult run = RunScript("key n\ntype song\nkey Enter\nkey Esc\n", dir, [&] {
-    MakeUnsavedRecording(400);
-    before = RecordingBytes();
-    PrepareDialogScreen();
-    LoadRecordingDialog();
-  });
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(SameBytes(RecordingBytes(), before));
+  const DialogRun load = RunDialog(
+      "key n\ntype song\nkey Enter\nkey Esc\n", dir, [] { MakeUnsavedRecording(400); }, LoadRecordingDialog);
+  EXPECT_EQ(load.run.exitCode, 0);
+  EXPECT_TRUE(SameBytes(RecordingBytes(), load.recording));
   EXPECT_EQ(state.recordingSaved, 0);
   EXPECT_EQ(state.recordPos, 400);
   EXPECT_TRUE(TheMachine().keys.empty());
@@ -198,12 +190,7 @@ TEST(LoadRecording, ShortFileLeavesAnUnsavedRecordingUnsaved) {
 TEST(LoadRecording, EscFirstTouchesNothing) {
   const fs::path dir = MakeRunFolder();
   WriteBytes(dir / "song", TuneFile(30000, 7));
-  const RunResult run = RunScript("key Esc\n", dir, [&] {
-    SavedRecordingPlayedHalfway();
-    PrepareDialogScreen();
-    LoadRecordingDialog();
-  });
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Load("key Esc\n", dir).run.exitCode, 0);
   const Positions p = PositionsNow();
   EXPECT_EQ(p.recordPos, 400);
   EXPECT_EQ(p.resumeRecordPos, 5);
@@ -224,40 +211,19 @@ TEST(LoadRecording, NamesThatNameNoFileInTheFolder) {
     fs::create_directory(dir / "sub");
     WriteBytes(dir / "song", TuneFile(30000, 7));
     WriteBytes(dir / "sub" / "song", TuneFile(30000, 7));
-    Bytes before;
-    const RunResult run = RunScript(script, dir, [&] {
-      SavedRecordingPlayedHalfway();
-      before = RecordingBytes();
-      PrepareDialogScreen();
-      LoadRecordingDialog();
-    });
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(SameBytes(RecordingBytes(), before));
+    const DialogRun load = Load(script, dir);
+    EXPECT_EQ(load.run.exitCode, 0);
+    EXPECT_TRUE(SameBytes(RecordingBytes(), load.recording));
     EXPECT_TRUE(TheMachine().keys.empty());  // the dialog stayed open for the Esc
   }
 }
 
 // --- Saving -------------------------------------------------------------------
 
-struct SaveRun {
-  RunResult run;
-  Bytes recording;
-  Pixels screenBefore;
-  Pixels screenAfter;
-};
-
 // Runs the save dialog over an unsaved recording.
-SaveRun Save(const std::string& script, const fs::path& dir) {
-  SaveRun save;
-  save.run = RunScript(script, dir, [&] {
-    MakeUnsavedRecording(400);
-    save.recording = RecordingBytes();
-    PrepareDialogScreen();
-    save.screenBefore = Framebuffer();
-    SaveRecordingDialog();
-    save.screenAfter = Framebuffer();
-  });
-  return save;
+DialogRun Save(const std::string& script, const fs::path& dir) {
+  return RunDialog(
+      script, dir, [] { MakeUnsavedRecording(400); }, SaveRecordingDialog);
 }
 
 mode_t Umask() {
@@ -269,7 +235,7 @@ mode_t Umask() {
 TEST(SaveRecording, NewFileHoldsTheThirtyThousandCells) {
   const fs::path dir = MakeRunFolder();
   std::set<std::string> files = FilesIn(dir);
-  const SaveRun save = Save("type tune\nkey Enter\n", dir);
+  const DialogRun save = Save("type tune\nkey Enter\n", dir);
   EXPECT_EQ(save.run.exitCode, 0);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "tune"), save.recording));
   EXPECT_EQ(save.recording.size(), 30000u);
@@ -304,7 +270,7 @@ TEST(SaveRecording, OverExistingFile) {
     WriteBytes(dir / "old", old);
     fs::permissions(dir / "old", fs::perms(0640));
     std::set<std::string> files = FilesIn(dir);
-    const SaveRun save = Save(c.script, dir);
+    const DialogRun save = Save(c.script, dir);
     EXPECT_EQ(save.run.exitCode, 0);
     EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), c.overwritten ? save.recording : old));
     EXPECT_EQ(PermissionBits(dir / "old"), 0640u);
@@ -325,7 +291,7 @@ TEST(SaveRecording, AnyRunOfNoAnswersEndsWell) {
   std::string script;
   for (int k = 0; k < 300; ++k) script += "type old\nkey Enter\nkey n\n";
   script += "key Esc\nwait 40000\n";  // each No shows pressed for 100 ms
-  const SaveRun save = Save(script, dir);
+  const DialogRun save = Save(script, dir);
   EXPECT_EQ(save.run.exitCode, 0);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), "kept"));
   EXPECT_EQ(state.recordingSaved, 0);
@@ -343,7 +309,7 @@ TEST(SaveRecording, NamesThatNameNoFileInTheFolder) {
     const fs::path dir = MakeRunFolder();
     fs::create_directory(dir / "sub");
     const std::set<std::string> files = FilesIn(dir);
-    const SaveRun save = Save(script, dir);
+    const DialogRun save = Save(script, dir);
     EXPECT_EQ(save.run.exitCode, 0);
     EXPECT_EQ(FilesIn(dir), files);
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
@@ -358,7 +324,7 @@ TEST(SaveRecording, ThroughASymbolicLinkReplacesTheFileItPointsTo) {
   fs::create_directory(dir / "songs");
   WriteBytes(dir / "songs" / "real", "old");
   fs::create_symlink("songs/real", dir / "old");
-  const SaveRun save = Save("type old\nkey Enter\nkey y\n", dir);
+  const DialogRun save = Save("type old\nkey Enter\nkey y\n", dir);
   EXPECT_EQ(save.run.exitCode, 0);
   EXPECT_TRUE(fs::is_symlink(dir / "old"));
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "songs" / "real"), save.recording));
@@ -374,7 +340,7 @@ TEST_F(SaveFaults, NewFileOnAFullDiskLeavesNothing) {
   const fs::path dir = MakeRunFolder();
   const std::set<std::string> files = FilesIn(dir);
   diskFaults.writeBytesLeft = 1000;
-  const SaveRun save = Save("type tune\nkey Enter\nkey Esc\n", dir);
+  const DialogRun save = Save("type tune\nkey Enter\nkey Esc\n", dir);
   EXPECT_EQ(save.run.exitCode, 0);
   EXPECT_EQ(FilesIn(dir), files);
   EXPECT_EQ(state.recordingSaved, 0);
@@ -386,7 +352,7 @@ TEST_F(SaveFaults, NewFileInAReadOnlyFolder) {
   const fs::path dir = MakeRunFolder();
   const std::set<std::string> files = FilesIn(dir);
   fs::permissions(dir, fs::perms(0555));
-  const SaveRun save = Save("type tune\nkey Enter\nkey Esc\n", dir);
+  const DialogRun save = Save("type tune\nkey Enter\nkey Esc\n", dir);
   fs::permissions(dir, fs::perms(0755));
   EXPECT_EQ(save.run.exitCode, 0);
   EXPECT_EQ(FilesIn(dir), files);
@@ -415,7 +381,7 @@ TEST_F(SaveFaults, OverwritingThatFailsKeepsTheOldFileWhole) {
     WriteBytes(dir / "old", old);
     const std::set<std::string> files = FilesIn(dir);
     c.fault(dir);
-    const SaveRun save = Save("type old\nkey Enter\nkey y\n", dir);
+    const DialogRun save = Save("type old\nkey Enter\nkey y\n", dir);
     fs::permissions(dir, fs::perms(0755));
     EXPECT_EQ(save.run.exitCode, 0);
     EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), old));
@@ -430,7 +396,7 @@ TEST_F(SaveFaults, UnflushedFolderCountsAsUnsaved) {
   WriteBytes(dir / "old", "old");
   const std::set<std::string> files = FilesIn(dir);
   diskFaults.failFolderSync = true;
-  const SaveRun save = Save("type old\nkey Enter\nkey y\n", dir);
+  const DialogRun save = Save("type old\nkey Enter\nkey y\n", dir);
   EXPECT_EQ(save.run.exitCode, 0);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), save.recording));
   EXPECT_EQ(FilesIn(dir), files);
@@ -470,21 +436,15 @@ void ExpectReadOnlyFileKeptWhole() {
   const Bytes old = TuneFile(30000, 3);
   WriteBytes(dir / "old", old);
   fs::permissions(dir / "old", fs::perms(0444));
-  const SaveRun save = Save("type old\nkey Enter\nkey Esc\n", dir);
+  const DialogRun save = Save("type old\nkey Enter\nkey Esc\n", dir);
   EXPECT_EQ(save.run.exitCode, 0);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), old));
   EXPECT_EQ(state.recordingSaved, 0);
   EXPECT_TRUE(TheMachine().keys.empty());
 
-  Bytes before;
-  const RunResult load = RunScript("type old\nkey Enter\nkey Esc\n", dir, [&] {
-    SavedRecordingPlayedHalfway();
-    before = RecordingBytes();
-    PrepareDialogScreen();
-    LoadRecordingDialog();
-  });
-  EXPECT_EQ(load.exitCode, 0);
-  EXPECT_TRUE(SameBytes(RecordingBytes(), before));
+  const DialogRun load = Load("type old\nkey Enter\nkey Esc\n", dir);
+  EXPECT_EQ(load.run.exitCode, 0);
+  EXPECT_TRUE(SameBytes(RecordingBytes(), load.recording));
   EXPECT_TRUE(TheMachine().keys.empty());
 }
 
@@ -498,15 +458,9 @@ TEST(ReadOnlyFile, IsNeitherLoadedNorOverwrittenByAnyUser) { ExpectReadOnlyFileK
 TEST(LoadRecording, ANamedPipeIsNoRecordingAndDoesNotHang) {
   const fs::path dir = MakeRunFolder();
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
-  Bytes before;
-  const RunResult run = RunScript("type pipe\nkey Enter\nkey Esc\n", dir, [&] {
-    SavedRecordingPlayedHalfway();
-    before = RecordingBytes();
-    PrepareDialogScreen();
-    LoadRecordingDialog();
-  });
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(SameBytes(RecordingBytes(), before));
+  const DialogRun load = Load("type pipe\nkey Enter\nkey Esc\n", dir);
+  EXPECT_EQ(load.run.exitCode, 0);
+  EXPECT_TRUE(SameBytes(RecordingBytes(), load.recording));
   EXPECT_TRUE(TheMachine().keys.empty());
 }
 
@@ -526,15 +480,16 @@ TEST(FileButtons, ClickInsideWithoutTheEdgesOpensTheDialog) {
     for (const ClickCase& c : load) {
       const int x = saving ? c.x + 85 : c.x;  // the Save button lies 85 pixels right of Load
       SCOPED_TRACE((saving ? "Save at " : "Load at ") + std::to_string(x) + "," + std::to_string(c.y));
-      const RunResult run = RunScript("key Esc\nwait 5\n", MakeRunFolder(), [&] {
-        PrepareDialogScreen();
-        state.recordingSaved = 1;
-        state.mouseX = static_cast<std::int16_t>(x);
-        state.mouseY = static_cast<std::int16_t>(c.y);
-        state.mouseButtons = static_cast<std::int16_t>(c.buttons);
-        saving ? HandleSaveButton() : HandleLoadButton();
-      });
-      EXPECT_EQ(run.exitCode, 0);
+      const DialogRun dialog = RunDialog(
+          "key Esc\nwait 5\n", MakeRunFolder(), [] {},
+          [&] {
+            state.recordingSaved = 1;
+            state.mouseX = static_cast<std::int16_t>(x);
+            state.mouseY = static_cast<std::int16_t>(c.y);
+            state.mouseButtons = static_cast<std::int16_t>(c.buttons);
+            saving ? HandleSaveButton() : HandleLoadButton();
+          });
+      EXPECT_EQ(dialog.run.exitCode, 0);
       EXPECT_EQ(TheMachine().keys.empty(), c.opens);
     }
   }
@@ -543,19 +498,20 @@ TEST(FileButtons, ClickInsideWithoutTheEdgesOpensTheDialog) {
 TEST(FileButtons, PendingKeyOpensTheDialogAndIsCleared) {
   for (const bool withClick : {false, true}) {
     SCOPED_TRACE(withClick ? "with a click in the same tick" : "key alone");
-    const RunResult run = RunScript("key Esc\nkey Esc\nkey Esc\nkey Esc\nwait 5\n", MakeRunFolder(), [&] {
-      PrepareDialogScreen();
-      state.recordingSaved = 1;
-      state.mouseX = 200;
-      state.mouseY = 125;
-      state.mouseButtons = withClick ? 1 : 0;
-      state.loadRequested = 1;
-      HandleLoadButton();
-      state.mouseX = 300;
-      state.saveRequested = 1;
-      HandleSaveButton();
-    });
-    EXPECT_EQ(run.exitCode, 0);
+    const DialogRun dialog = RunDialog(
+        "key Esc\nkey Esc\nkey Esc\nkey Esc\nwait 5\n", MakeRunFolder(), [] {},
+        [&] {
+          state.recordingSaved = 1;
+          state.mouseX = 200;
+          state.mouseY = 125;
+          state.mouseButtons = withClick ? 1 : 0;
+          state.loadRequested = 1;
+          HandleLoadButton();
+          state.mouseX = 300;
+          state.saveRequested = 1;
+          HandleSaveButton();
+        });
+    EXPECT_EQ(dialog.run.exitCode, 0);
     EXPECT_EQ(state.loadRequested, 0);
     EXPECT_EQ(state.saveRequested, 0);
     // Intended: a click and a pending F3 in one tick run the dialog twice.
