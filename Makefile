@@ -10,7 +10,7 @@ RUN_DIR := run
 FUZZ_SECONDS := 60
 FUZZERS := palette sprites recording script midi
 
-.PHONY: run test bench fuzz deps-run deps-test deps-fuzz build-release build-test build-fuzz
+.PHONY: run test bench fuzz font-sheet deps-run deps-test deps-fuzz build-release build-test build-fuzz
 
 run: build-release
 	mkdir -p $(RUN_DIR)
@@ -36,6 +36,11 @@ fuzz: build-fuzz
 	  build/fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 \
 	    -artifact_prefix=build/fuzz/crashes/$$f/ build/fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
 	done
+
+# Every font the program draws with, on pages of build/release/font_sheet.png.
+font-sheet: build-release
+	cmake --build build/release -j $(JOBS) --target font_sheet
+	build/release/font_sheet build/release/font_sheet.png
 
 deps-run:
 	@./tools/install-packages $(RUN_PACKAGES)

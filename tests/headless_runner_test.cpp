@@ -56,4 +56,37 @@ TEST(HeadlessRunner, MissingDataFileEndsWithItsMessage) {
             std::string::npos);
 }
 
+// An installed copy: the programs in PREFIX/bin, the data files in
+// PREFIX/share/noterama, started from a folder of the user's that holds none.
+TEST(HeadlessRunner, AnInstalledCopyFindsItsDataFilesBesideItsPrograms) {
+  const fs::path prefix = MakeRunFolder(false);
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "noterama");
+  fs::copy_file(NOTERAMA_HEADLESS, prefix / "bin" / "noterama-headless");
+  for (const char* file : {"noterama.pal", "pointer.spr", "finger.spr"})
+    fs::copy_file(fs::path(NOTERAMA_DATA_DIR) / file, prefix / "share" / "noterama" / file);
+  // A link elsewhere to the program, as a package's alternatives make: the
+  // data lie beside the program the link leads to.
+  const fs::path links = MakeRunFolder(false);
+  fs::create_symlink(prefix / "bin" / "noterama-headless", links / "noterama-headless");
+
+  const fs::path home = MakeRunFolder(false);
+  std::ofstream(home / "s.txt") << "key Enter\nwait 50\nkey F1\nwait 50\n";
+  for (const fs::path& program : {prefix / "bin" / "noterama-headless", links / "noterama-headless"}) {
+    SCOPED_TRACE(program);
+    const std::string command =
+        "cd '" + home.string() + "' && '" + program.string() + "' --script s.txt >out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(home / "out.txt");
+    EXPECT_EQ(ReadBytes(home / "out.txt").find("is missing"), std::string::npos)
+        << ReadBytes(home / "out.txt");
+  }
+
+  // A file in the current folder comes first, even one that cannot be used.
+  WriteBytes(home / "pointer.spr", "short");
+  EXPECT_EQ(Runner(home, "--script s.txt", home / "out.txt"), 0);
+  EXPECT_NE(ReadBytes(home / "out.txt").find("File pointer.spr is missing, see noterama.doc for help"),
+            std::string::npos);
+}
+
 }  // namespace

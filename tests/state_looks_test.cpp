@@ -2,16 +2,15 @@
 // that drew it comes back: the direction buttons, the speed mark and Record.
 #include <gtest/gtest.h>
 
-#include "../fuzz/fuzz_run.h"
 #include "headless_run.h"
+#include "instrument_start.h"
 #include "music/speed_direction.h"
 #include "platform/pc.h"
 #include "screen/main_screen.h"
+#include "screen_checks.h"
 #include "shell/program_state.h"
 
 namespace {
-
-using Screen = std::vector<std::uint8_t>;
 
 struct RoundTrip {
   const char* name;
@@ -40,19 +39,19 @@ const RoundTrip kRoundTrips[] = {
 TEST(StateLooks, EveryRoundTripGivesBackTheStartScreen) {
   for (const RoundTrip& trip : kRoundTrips) {
     SCOPED_TRACE(trip.name);
-    Screen start, back;
+    Pixels start, there, back;
     const RunResult run = RunHeadless("wait 100000\n", MakeRunFolder(), {}, [&] {
       StartInstrumentWithPointer();
       start = ScreenWithoutPointer();
       trip.there();
+      there = ScreenWithoutPointer();
       trip.back();
       back = ScreenWithoutPointer();
     });
     ASSERT_EQ(run.exitCode, 0);
-    ASSERT_EQ(start.size(), back.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < start.size(); ++i) differing += start[i] != back[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    // The way there shows: a look that drew nothing would come back trivially.
+    EXPECT_GT(DifferingPixels(start, there), 0);
+    EXPECT_TRUE(SameScreen(back, start));
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -274,27 +275,53 @@ TEST(ToolMidi, SaysWhatIsWrongWithABrokenFileAndWhere) {
   for (const auto& c : cases) EXPECT_EQ(ImportError(c.file), c.error) << c.name;
 }
 
+// A file read gives notes in the order they start, each of a MIDI note number,
+// starting and ending within the tune; a file refused names a byte inside it.
+// Returns whether the file was read.
+bool ReadsSoundlyOrIsRefused(std::span<const std::uint8_t> file, const std::string& what) {
+  try {
+    const MidiTune tune = ParseMidiFile(file);
+    EXPECT_TRUE(std::isfinite(tune.endMs) && tune.endMs >= 0) << what << ": ends at " << tune.endMs;
+    double lastStartMs = 0;
+    for (const MidiNote& note : tune.notes) {
+      EXPECT_TRUE(note.note >= 0 && note.note <= 127) << what << ": note " << note.note;
+      EXPECT_TRUE(note.startMs >= lastStartMs && note.endMs >= note.startMs && note.endMs <= tune.endMs)
+          << what << ": a note from " << note.startMs << " to " << note.endMs << " ms in a tune of "
+          << tune.endMs << " ms";
+      lastStartMs = note.startMs;
+    }
+    return true;
+  } catch (const ToolError& error) {
+    const std::string message = error.what();
+    if (message.rfind("byte ", 0) == 0) {
+      EXPECT_LE(std::stoul(message.substr(5)), file.size()) << what << ": " << message;
+    }
+    return false;
+  }
+}
+
 TEST(ToolMidi, EveryCutAndEveryDamagedByteOfAFileIsReadOrRefusedSafely) {
   const Folder folder;
   WriteBytes(folder.path / "tune.rec", RecordingOf({{5, 3}, {0, 2}, {30, 4}, {31, 1}}));
   ExportMidi(folder.path / "tune.rec", folder.path / "tune.mid", 6);
   const Bytes file = ReadBytes<Bytes>(folder.path / "tune.mid");
+  ASSERT_TRUE(ReadsSoundlyOrIsRefused(file, "the whole file"));
   for (std::size_t size = 0; size < file.size(); ++size) {
-    try {
-      ParseMidiFile(std::span(file.data(), size));
-    } catch (const ToolError&) {
-    }
+    // Every chunk claims bytes up to the end of the file.
+    EXPECT_FALSE(ReadsSoundlyOrIsRefused(std::span(file.data(), size), "cut to " + std::to_string(size)));
   }
+  int refused = 0;
   for (std::size_t at = 0; at < file.size(); ++at) {
     for (std::uint8_t value : {0x00, 0x7F, 0x80, 0xFF}) {
       Bytes damaged = file;
       damaged[at] = value;
-      try {
-        ParseMidiFile(damaged);
-      } catch (const ToolError&) {
-      }
+      refused +=
+          ReadsSoundlyOrIsRefused(damaged, "byte " + std::to_string(at) + " made " + std::to_string(value))
+              ? 0
+              : 1;
     }
   }
+  EXPECT_GT(refused, 0);
 }
 
 TEST(ToolMidi, WritesTheRecordingWholeOrNotAtAll) {
