@@ -410,7 +410,7 @@ TEST_F(SaveFaults, CallsCutShortBySignalsAreBegunAgain) {
   diskFaults.interruptEveryOtherCall = true;
   for (const char* script : {"type tune\nkey Enter\n", "type tune\nkey Enter\nkey y\n"}) {
     SCOPED_TRACE(script);
-    const SaveRun save = Save(script, dir);
+    const DialogRun save = Save(script, dir);
     EXPECT_EQ(save.run.exitCode, 0);
     EXPECT_TRUE(SameBytes(ReadBytes(dir / "tune"), save.recording));
     EXPECT_EQ(state.recordingSaved, 1);
