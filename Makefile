@@ -8,7 +8,7 @@ FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev
 JOBS := $(shell nproc)
 RUN_DIR := run
 FUZZ_SECONDS := 60
-FUZZERS := palette sprites recording script midi
+FUZZERS := palette sprites recording script midi link
 
 .PHONY: run test bench fuzz font-sheet deps-run deps-test deps-fuzz build-release build-test build-fuzz
 

@@ -42,3 +42,4 @@ int FuzzSpriteFiles(const std::uint8_t* data, std::size_t size);
 int FuzzRecordingFile(const std::uint8_t* data, std::size_t size);
 int FuzzScript(const std::uint8_t* data, std::size_t size);
 int FuzzMidiFile(const std::uint8_t* data, std::size_t size);
+int FuzzRecordingLink(const std::uint8_t* data, std::size_t size);

@@ -25,7 +25,7 @@ struct Reader {
 
 constexpr Reader kReaders[] = {
     {"palette", FuzzPaletteFile}, {"sprites", FuzzSpriteFiles}, {"recording", FuzzRecordingFile},
-    {"script", FuzzScript},       {"midi", FuzzMidiFile},
+    {"script", FuzzScript},       {"midi", FuzzMidiFile},       {"link", FuzzRecordingLink},
 };
 
 // So that a test's name shows the reader, not the bytes of its pointers.

@@ -67,8 +67,8 @@ TEST(RecordingLink, NamesTheProgramCanTypeTravelAndOpen) {
     ExpectRoundTrip(name, EmptyRecording());
     EXPECT_EQ(DiskFileName(name), name);
   }
-  // Only unreserved characters go as they are.
-  EXPECT_TRUE(LinkOf("a:b#%", EmptyRecording()).starts_with("rec=1:a%3Ab%23%25:y"));
+  // Only letters, digits and "-._" go as they are.
+  EXPECT_TRUE(LinkOf("a:b#%~-._", EmptyRecording()).starts_with("rec=1:a%3Ab%23%25%7E-._:y"));
   // Escapes in either case, and characters a browser left as they are.
   EXPECT_EQ(DecodeRecordingLink("rec=1:a%3ab%2F:yA29999").error,
             "the name holds '/', which cannot stand in a file name");

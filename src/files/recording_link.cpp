@@ -24,10 +24,10 @@ int CellOfLetter(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Characters a URL carries as they are; the name's others go as %XX.
-bool IsUnreserved(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '-' || c == '.' || c == '_' ||
-         c == '~';
+// Characters of a name that go as they are; the others go as %XX. A '~'
+// could go too, but a shell expands it after the ':' of a word like ours.
+bool GoesAsItIs(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '-' || c == '.' || c == '_';
 }
 
 int HexDigit(char c) {
@@ -55,7 +55,7 @@ std::string Escaped(std::string_view name) {
   std::string text;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (IsUnreserved(c)) {
+    if (GoesAsItIs(c)) {
       text += c;
     } else {
       text += '%';

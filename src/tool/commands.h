@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 // The length, the duration at each speed and the keys of a sound recording.
 void ShowInfo(const std::filesystem::path& recording, std::ostream& out);
@@ -19,3 +21,9 @@ void ImportMidi(const std::filesystem::path& midi, const std::filesystem::path& 
 // A piano-roll picture of steps first to last (1-based, inclusive).
 void DrawRoll(const std::filesystem::path& recording, const std::filesystem::path& png,
               std::optional<int> firstStep, std::optional<int> lastStep);
+// The link of a recording for the web page: the fragment, or a whole
+// address on page; under its file name unless name gives another.
+void PrintLink(const std::filesystem::path& recording, const std::optional<std::string>& name,
+               const std::optional<std::string>& page, std::ostream& out);
+// The recording file that a link carries, byte for byte.
+void ImportLink(std::string_view link, const std::filesystem::path& recording, std::ostream& out);

@@ -1,5 +1,6 @@
 // noterama-tool: looks into recording files, renders them as sound, and turns
-// them into MIDI files, MIDI files into recordings, and both into pictures.
+// them into MIDI files, MIDI files into recordings, and both into pictures;
+// recordings into links for the web page and back.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
@@ -78,11 +79,16 @@ int main(int argc, char** argv) {
       "and the track ends at the end mark. " +
       MidiNotesNote());
 
-  CLI::App* import = app.add_subcommand("import", "Make a recording from a MIDI file.");
-  import->add_option("FILE", recording, "MIDI file to read (format 0 or 1)")->required();
+  CLI::App* import = app.add_subcommand("import", "Make a recording from a MIDI file or from a link.");
+  import->add_option("FILE", recording, "MIDI file to read (format 0 or 1), or with --from-link the link")
+      ->required();
   import->add_option("OUT", output, "recording file to write")->required();
-  AddSpeed(*import, slot);
-  import->add_flag("--cut", cut, "keep the first 29999 steps of a longer tune instead of refusing it");
+  bool fromLink = false;
+  CLI::Option* fromLinkFlag = import->add_flag(
+      "--from-link", fromLink, "FILE is a link as 'link' prints it, or a whole address holding one");
+  AddSpeed(*import, slot)->excludes(fromLinkFlag);
+  import->add_flag("--cut", cut, "keep the first 29999 steps of a longer tune instead of refusing it")
+      ->excludes(fromLinkFlag);
   import->footer(
       "Notes are quantised to the speed's steps and played one at a time: where notes overlap the highest "
       "sounds. Notes outside the keys' range are moved by octaves into it; percussion (channel 10) is left "
@@ -96,6 +102,19 @@ int main(int argc, char** argv) {
   roll->add_option("--to", lastStep, "last step to draw (default the last step before the end mark)");
   roll->footer("Time runs across, the 36 keys upwards; the grid marks seconds at the start speed.");
 
+  std::optional<std::string> linkName;
+  std::optional<std::string> page;
+  CLI::App* link = app.add_subcommand(
+      "link", "Print a recording as a link, the text after the '#' of the web page's address.");
+  link->add_option("FILE", recording, "recording file")->required();
+  link->add_option("--name", linkName, "name of the file the link makes (default FILE's own)");
+  link->add_option("--page", page, "the web page's address, to print a whole link");
+  link->footer(
+      "A link is rec=1:NAME:RUNS. NAME is the file's name, 1 to 12 characters as the program types them, "
+      "with characters other than letters, digits and -._ as %XX. RUNS are the 30000 cells as runs of "
+      "equal cells: a letter for the cell (A to Z 0 to 25, a to k 26 to 36, y the end mark 50), then how "
+      "many when more than one. 'import --from-link' makes the file back, byte for byte.");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -107,7 +126,9 @@ int main(int argc, char** argv) {
     if (info->parsed()) ShowInfo(recording, std::cout);
     if (wav->parsed()) RenderWav(recording, output, slot, !backward);
     if (midi->parsed()) ExportMidi(recording, output, slot);
-    if (import->parsed()) ImportMidi(recording, output, slot, cut, std::cout);
+    if (import->parsed() && !fromLink) ImportMidi(recording, output, slot, cut, std::cout);
+    if (import->parsed() && fromLink) ImportLink(recording, output, std::cout);
+    if (link->parsed()) PrintLink(recording, linkName, page, std::cout);
     if (roll->parsed()) DrawRoll(recording, output, firstStep, lastStep);
   } catch (const ToolError& error) {
     std::fprintf(stderr, "noterama-tool: %s\n", error.what());

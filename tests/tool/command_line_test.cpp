@@ -9,7 +9,7 @@ TEST(ToolCommandLine, HelpForTheToolAndForEachCommand) {
   const ToolRun tool = RunTool(folder, {"--help"});
   EXPECT_EQ(tool.exitCode, 0);
   EXPECT_NE(tool.out.find("Usage: noterama-tool [OPTIONS] SUBCOMMAND"), std::string::npos) << tool.out;
-  for (const std::string command : {"info", "wav", "midi", "import", "roll"}) {
+  for (const std::string command : {"info", "wav", "midi", "import", "roll", "link"}) {
     EXPECT_NE(tool.out.find("\n  " + command + " "), std::string::npos) << command;
     const ToolRun help = RunTool(folder, {command, "--help"});
     EXPECT_EQ(help.exitCode, 0) << command;
