@@ -24,7 +24,7 @@ TEST(ToolLink, AFileBecomesALinkAndTheLinkTheSameFile) {
   const ToolRun import = RunTool(folder, {"import", "--from-link", Line(link.out), "copy.rec"});
   ASSERT_EQ(import.exitCode, 0) << import.err;
   EXPECT_EQ(import.out, "copy.rec: 51 steps, from the link of tune.rec\n");
-  EXPECT_EQ(ReadBytes(folder / "copy.rec"), tune);
+  EXPECT_TRUE(ReadBytes<Bytes>(folder / "copy.rec") == tune);
 
   // A whole address on the page, under another name, imports the same.
   const ToolRun page =
@@ -34,7 +34,7 @@ TEST(ToolLink, AFileBecomesALinkAndTheLinkTheSameFile) {
   const ToolRun again = RunTool(folder, {"import", Line(page.out), "again.rec", "--from-link"});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(again.out, "again.rec: 51 steps, from the link of our:song\n");
-  EXPECT_EQ(ReadBytes(folder / "again.rec"), tune);
+  EXPECT_TRUE(ReadBytes<Bytes>(folder / "again.rec") == tune);
 }
 
 TEST(ToolLink, ABadLinkWritesNothingAndSaysWhy) {
