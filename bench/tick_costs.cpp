@@ -13,8 +13,8 @@
 #include "platform/machine.h"
 #include "screen/pointer.h"
 #include "shell/main_loop.h"
-#include "shell/program_state.h"
 #include "shell/startup.h"
+#include "state/program_state.h"
 
 namespace {
 

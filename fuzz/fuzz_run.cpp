@@ -14,8 +14,8 @@
 #include "platform/scripted_backend.h"
 #include "screen/main_screen.h"
 #include "screen/pointer.h"
-#include "shell/program_state.h"
 #include "shell/startup.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 

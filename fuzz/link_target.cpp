@@ -8,7 +8,7 @@
 #include "files/recording_file_io.h"
 #include "files/recording_link.h"
 #include "fuzz_run.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 int FuzzRecordingLink(const std::uint8_t* data, std::size_t size) {
   const RecordingLinkContents contents =

@@ -6,7 +6,7 @@
 #include "fuzz_run.h"
 #include "platform/machine.h"
 #include "screen/main_screen.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "music/recorder.h"
 #include "music/speed_direction.h"
 #include "platform/machine.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/pointer.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

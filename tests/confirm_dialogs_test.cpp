@@ -11,8 +11,8 @@
 #include "headless_run.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
-#include "shell/program_state.h"
 #include "shell/startup.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include "headless_run.h"
 #include "platform/machine.h"
 #include "screen_checks.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 

@@ -25,7 +25,7 @@
 #include "platform/pc.h"
 #include "screen/pointer.h"
 #include "screen_checks.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 using Bytes = std::string;
 

@@ -5,8 +5,8 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "shell/program_state.h"
 #include "shell/startup.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../testing/instrument_start.h"
 #include "headless_run.h"
-#include "instrument_start.h"
 #include "platform/pc.h"
 #include "screen_checks.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <array>
 #include <sstream>
 
+#include "../testing/instrument_start.h"
 #include "file_bytes.h"
 #include "headless_run.h"
-#include "instrument_start.h"
 #include "platform/pc.h"
 #include "screen_checks.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

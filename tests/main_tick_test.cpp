@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "shell/main_loop.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "../testing/instrument_start.h"
 #include "headless_run.h"
-#include "instrument_start.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/main_screen.h"
 #include "screen/pointer.h"
 #include "screen_checks.h"
 #include "shell/main_loop.h"
-#include "shell/program_state.h"
 #include "shell/startup.h"
+#include "state/program_state.h"
 
 // Runs test on the instrument as the main loop finds it, with the pointer
 // shown, while the script plays; the clock has time to spare at its end.

@@ -9,7 +9,7 @@
 #include "platform/pc.h"
 #include "screen/main_screen.h"
 #include "screen_checks.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

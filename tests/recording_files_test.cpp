@@ -11,7 +11,7 @@
 #include "headless_run.h"
 #include "platform/machine.h"
 #include "screen/main_screen.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 

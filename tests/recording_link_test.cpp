@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/recording_file_io.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -39,7 +39,7 @@
 #include "screen/main_screen.h"
 #include "screen/pointer.h"
 #include "shell/main_loop.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 

@@ -8,6 +8,7 @@
 
 #include "headless_run.h"
 #include "music_fixture.h"
+#include "screen/playback_controls.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "headless_run.h"
 #include "platform/machine.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // that drew it comes back: the direction buttons, the speed mark and Record.
 #include <gtest/gtest.h>
 
+#include "../testing/instrument_start.h"
 #include "headless_run.h"
-#include "instrument_start.h"
 #include "music/speed_direction.h"
 #include "platform/pc.h"
 #include "screen/main_screen.h"
 #include "screen_checks.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "screen/main_screen.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 // The left button alone, inside the button without its edges.
 inline bool LeftClickInside(const ScreenButton& b) {

@@ -7,7 +7,7 @@
 #include "platform/pc.h"
 #include "screen/main_screen.h"
 #include "screen/pointer.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "music/note_table.h"
 
 #include "platform/pc.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 const std::array<std::uint16_t, 12> BaseFrequencies{139, 148, 156, 166, 174, 186,
                                                     197, 209, 221, 234, 248, 263};

@@ -1,4 +1,4 @@
-// The speed slider with its scale and mark, and the two direction buttons.
+// The speed slider and the two direction buttons: what they do.
 #include "music/speed_direction.h"
 
 #include <array>
@@ -6,8 +6,9 @@
 
 #include "platform/pc.h"
 #include "screen/main_screen.h"
+#include "screen/playback_controls.h"
 #include "screen/pointer.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -32,9 +33,6 @@ constexpr std::array<SpeedSlot, 11> SpeedSlots{{
     {216, 232, 224, 13},
     {233, 245, 241, 11},
 }};
-
-constexpr std::array<int, 4> kLeftTicksX{88, 105, 122, 139};
-constexpr std::array<int, 4> kRightTicksX{171, 186, 205, 224};
 
 bool OnSlider() {
   return (state.mouseButtons == 1 || state.mouseButtons == 2) && 67 <= state.mouseX && state.mouseX <= 245 &&
@@ -67,27 +65,10 @@ void SelectSpeedSlot(int slot) {
   TogglePointer();
   DrawSpeedScale();
   state.stepDelayMs = s.stepDelayMs;
-  SetLineStyle(SolidLn, 0, ThickWidth);
-  SetColor(10);
-  Line(s.markX, 215, s.markX, 235);
-  SetLineStyle(SolidLn, 0, NormWidth);
+  DrawSpeedMark(s.markX);
   TogglePointer();
   state.speedMarkX = s.markX;
   state.speedSlot = static_cast<std::int16_t>(slot);
-}
-
-void DrawSpeedScale() {
-  SetLineStyle(SolidLn, 0, ThickWidth);
-  SetColor(9);
-  Line(state.speedMarkX, 215, state.speedMarkX, 235);
-  SetLineStyle(SolidLn, 0, NormWidth);
-  SetColor(0);
-  Line(70, 225, 242, 225);
-  Line(70, 215, 70, 235);
-  for (const int x : kLeftTicksX) Line(x, 220, x, 230);
-  Line(155, 215, 155, 235);
-  for (const int x : kRightTicksX) Line(x, 220, x, 230);
-  Line(242, 215, 242, 235);
 }
 
 void HandleDirectionButtons() {
@@ -104,9 +85,7 @@ void SetDirectionBackward() {
   state.directionStep = -1;
   TogglePointer();
   state.forward = 0;
-  SetTextStyle(TriplexFont, HorizDir, 5);
-  ButtonUp(CommandButtons[ForwardButton]);
-  ButtonDown(CommandButtons[BackwardButton]);
+  ShowDirection(false);
   TogglePointer();
 }
 
@@ -114,16 +93,7 @@ void SetDirectionForward() {
   state.directionStep = 1;
   TogglePointer();
   state.forward = 1;
-  SetTextStyle(TriplexFont, HorizDir, 5);
-  const ScreenButton& fwd = CommandButtons[ForwardButton];
-  ButtonDown(fwd);
-  // Its light edges last, as the main screen draws them, so that they keep
-  // their corners and the look is the one of the start.
-  SetColor(15);
-  Line(fwd.x1, fwd.y2, fwd.x2, fwd.y2);
-  Line(fwd.x2, fwd.y2, fwd.x2, fwd.y1);
-  ButtonUp(CommandButtons[BackwardButton]);
-  SetColor(0);  // as the backward case leaves it
+  ShowDirection(true);
   TogglePointer();
 }
 

@@ -5,7 +5,6 @@
 
 void HandleSpeedSlider();
 void SelectSpeedSlot(int slot);
-void DrawSpeedScale();
 void HandleDirectionButtons();
 void SetDirectionBackward();
 void SetDirectionForward();

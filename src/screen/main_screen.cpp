@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "music/speed_direction.h"
 #include "platform/pc.h"
 #include "screen/data_files.h"
 #include "screen/palette_file.h"
-#include "shell/program_state.h"
+#include "screen/playback_controls.h"
+#include "state/program_state.h"
 
 std::array<std::array<std::uint8_t, 3>, 16> PaletteTable;
 
@@ -107,13 +107,6 @@ void DrawCaptions() {
   OutTextXY(239, 190, "2");
 }
 
-void DrawStartSpeedMark() {
-  SetLineStyle(SolidLn, 0, ThickWidth);
-  SetColor(10);
-  Line(state.speedMarkX, 215, state.speedMarkX, 235);
-  SetLineStyle(SolidLn, 0, NormWidth);
-}
-
 void DrawLightEdges() {
   SetColor(15);
   for (ButtonId id : kCommandRow) {
@@ -167,7 +160,7 @@ void DrawMainScreen() {
   DrawDirectionButtons();
   DrawCaptions();
   DrawSpeedScale();
-  DrawStartSpeedMark();
+  DrawSpeedMark(state.speedMarkX);
   DrawLightEdges();
 
   // Only a plain file opens as the palette file: a folder of that name

@@ -5,7 +5,7 @@
 
 #include "platform/pc.h"
 #include "screen/data_files.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "screen/help_panel.h"
 #include "screen/main_screen.h"
 #include "screen/pointer.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 // The key table: one code per read; extended keys act on their scan code.
 void DispatchKey(std::uint8_t code) {

@@ -7,7 +7,7 @@
 #include "platform/pc.h"
 #include "screen/pointer.h"
 #include "shell/main_loop.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

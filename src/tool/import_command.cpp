@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/program_state.h"
+#include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
 #include "tool/midi_file.h"

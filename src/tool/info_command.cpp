@@ -4,7 +4,7 @@
 #include <string>
 
 #include "music/recorder.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
 #include "tool/playback_pc.h"

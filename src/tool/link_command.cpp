@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "files/recording_link.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/recording_file.h"
 #include "tool/tool_error.h"

@@ -1,5 +1,5 @@
 // noterama-tool midi: a recording as a Standard MIDI File.
-#include "shell/program_state.h"
+#include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
 #include "tool/midi_file.h"

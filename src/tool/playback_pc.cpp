@@ -4,7 +4,7 @@
 #include "music/speed_direction.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 #include "tool/tool_error.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "shell/program_state.h"
+#include "state/program_state.h"
 #include "tool/key_notes.h"
 #include "tool/output_file.h"
 #include "tool/tool_error.h"

@@ -8,7 +8,7 @@
 
 #include "platform/fonts.h"
 #include "platform/png_writer.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
 #include "tool/output_file.h"

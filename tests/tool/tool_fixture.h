@@ -16,7 +16,7 @@
 
 #include "../file_bytes.h"
 #include "../headless_run.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/tone_generator.h"
-#include "shell/program_state.h"
+#include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/playback_pc.h"
 #include "tool/recording_file.h"

@@ -1,6 +1,6 @@
 // The instrument as the main loop finds it on its first pass, and its screen
-// without the pointer, for tests and fuzzers that drive ticks, playbacks and
-// dialogs themselves.
+// without the pointer: the one start of it that the tests and the fuzzers
+// share, for driving ticks, playbacks and dialogs themselves.
 #pragma once
 
 #include <cstdint>
