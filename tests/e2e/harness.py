@@ -1,0 +1,364 @@
+"""The real noterama on a fresh X server, driven like a user: imported by the
+end-to-end tests, which are run as `python3 TEST.py BUILD_DIR`.
+
+A test makes one Session, calls start() for each run of the program and
+drives it with the methods below. Every wait has a generous limit; a failed
+step ends the test with a message, and the X server, the program and the
+test's folder (unless it failed) go with it.
+
+The tones heard are measured by e2e_tone_track, the one tone detector of
+these tests; the pictures by e2e_window_tool and xwd.
+"""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+STEP_S = 30  # every step's generous limit
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUPPRESSIONS = os.path.join(HERE, "..", "lsan_suppressions.txt")
+DATA_FILES = ("noterama.pal", "pointer.spr", "finger.spr")
+TIMER_HZ = 1193182
+# The twelve keys of the lowest octave; each octave above doubles them.
+OCTAVE_HZ = (139, 148, 156, 166, 174, 186, 197, 209, 221, 234, 248, 263)
+END_MARK = 50
+
+
+class Failure(Exception):
+    pass
+
+
+def fail(message):
+    raise Failure(message)
+
+
+def wait_until(what, ready, limit_s=STEP_S):
+    """Polls ready() until it is true, for at most limit_s seconds."""
+    deadline = time.monotonic() + limit_s
+    while not ready():
+        if time.monotonic() > deadline:
+            fail("waited %d s for %s" % (limit_s, what))
+        time.sleep(0.1)
+
+
+def timer_pitch(hz):
+    """The pitch the speaker sounds for hz: the timer divides its clock by a
+    whole number."""
+    return TIMER_HZ / int(TIMER_HZ / hz)
+
+
+def key_hz(code):
+    """The tone of a recording's key code 1 to 36."""
+    return OCTAVE_HZ[(code - 1) % 12] * 2 ** ((code - 1) // 12)
+
+
+def pitch_problem(heard_hz, hz):
+    """None when a tone heard at heard_hz is the speaker's tone for hz, else
+    what is wrong."""
+    want = timer_pitch(hz)
+    if abs(heard_hz - want) <= want * 0.005:
+        return None
+    return "%.2f Hz, not %.2f Hz" % (heard_hz, want)
+
+
+def key_runs(path):
+    """The runs of equal key cells of a recording file up to its end mark,
+    as (code, cells) pairs; any other cell ends a run."""
+    runs = []
+    code, cells = None, 0
+    for cell in open(path, "rb").read():
+        if cell == END_MARK:
+            break
+        if cells and cell != code:
+            runs.append((code, cells))
+            cells = 0
+        if 1 <= cell <= 36:
+            code = cell
+            cells += 1
+    if cells:
+        runs.append((code, cells))
+    return runs
+
+
+class Tone:
+    def __init__(self, line):
+        start, length, hz, peak = (float(v) for v in line.split())
+        self.start_ms, self.length_ms, self.hz, self.peak = start, length, hz, peak
+
+    def __str__(self):
+        return "%.1f ms for %.1f ms at %.2f Hz, peak %.3f" % (self.start_ms, self.length_ms, self.hz, self.peak)
+
+
+class Picture:
+    """A window's picture from xwd, as rows of (r, g, b)."""
+
+    def __init__(self, path):
+        data = open(path, "rb").read()
+        fields = struct.unpack(">25I", data[:100])
+        header_size, bits_per_pixel, bytes_per_line = fields[0], fields[11], fields[12]
+        self.width, self.height = fields[4], fields[5]
+        byte_order, ncolors = fields[7], fields[19]
+        masks = fields[14:17]
+        if bits_per_pixel != 32:
+            fail("screenshot with %d bits per pixel" % bits_per_pixel)
+        start = header_size + 12 * ncolors
+        order = "<" if byte_order == 0 else ">"
+        shifts = [(m & -m).bit_length() - 1 for m in masks]
+        self.rows = []
+        for y in range(self.height):
+            line = data[start + y * bytes_per_line:start + y * bytes_per_line + 4 * self.width]
+            values = struct.unpack(order + "%dI" % self.width, line)
+            self.rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in values])
+
+    def count(self, colour, x1, y1, x2, y2):
+        return sum(row[x1:x2].count(colour) for row in self.rows[y1:y2])
+
+    def all_black(self, x1, y1, x2, y2):
+        return all(p == (0, 0, 0) for row in self.rows[y1:y2] for p in row[x1:x2])
+
+
+def program_environment(base, audio_path):
+    """The program's environment: SDL's disk audio driver writing audio_path,
+    the sanitizers told about the system libraries' leaks."""
+    return dict(base, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_path,
+                LSAN_OPTIONS="suppressions=" + SUPPRESSIONS, ASAN_OPTIONS="fast_unwind_on_malloc=0")
+
+
+class Session:
+    """A folder with the data files, and an X server of its own on a display
+    number that it picks itself."""
+
+    def __init__(self, build_dir, with_display=True):
+        self.build = os.path.abspath(build_dir)
+        self.dir = tempfile.mkdtemp(prefix="noterama-e2e-")
+        self.program = None
+        self.server = None
+        self.audio = None
+        self.window = None
+        self.env = dict(os.environ)
+        for name in DATA_FILES:
+            source = os.path.join(self.build, "data", name)
+            if not os.path.exists(source):
+                fail("no data file " + source)
+            shutil.copy(source, self.dir)
+        if with_display:
+            self._start_x_server()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def tool(self, name):
+        return os.path.join(self.build, name)
+
+    def _start_x_server(self):
+        read_end, write_end = os.pipe()
+        log = open(self.path("xvfb.log"), "w")
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=log, stderr=log)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                byte = pipe.read(1)
+                if not byte:
+                    fail("Xvfb did not start (see %s)" % self.path("xvfb.log"))
+                number += byte
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def close(self, failed):
+        for process in (self.program, self.server):
+            if process is None or process.poll() is not None:
+                continue
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if not failed:
+            shutil.rmtree(self.dir)
+
+    def run(self, args, what=None, check=True):
+        """Runs a command with the session's display; its standard output."""
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=STEP_S)
+        if check and result.returncode != 0:
+            fail("%s: %s" % (what or " ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def xdotool(self, *args):
+        return self.run(["xdotool", *args])
+
+    # --- The scripted PC -------------------------------------------------------
+
+    def headless(self, script, name="pictures.script"):
+        """Runs the script on the scripted PC in the test's folder, for the
+        pictures that the real window must show."""
+        with open(self.path(name), "w") as out:
+            out.write(script)
+        result = subprocess.run([self.tool("noterama-headless"), "--script", name], cwd=self.dir,
+                                stdout=subprocess.DEVNULL, timeout=STEP_S)
+        if result.returncode != 0:
+            fail("noterama-headless with %s ended with %d" % (name, result.returncode))
+
+    def main_picture(self):
+        """main.png, the main screen as the scripted PC draws it."""
+        self.headless("key Space\nwait 500\nshot main.png\nkey F1\nwait 100\n", "main.script")
+
+    # --- The real program ------------------------------------------------------
+
+    def start(self, audio_path, expect_size=None):
+        """Starts noterama in the test's folder with SDL's disk audio driver
+        writing to audio_path, and waits for its window. Then the desktop's
+        pointer leaves the window, so that the program's mouse rests at (0, 0),
+        where no pointer shows, until the test moves it."""
+        self.audio = audio_path
+        output = open(self.path("stdout.txt"), "a")
+        errors = open(self.path("stderr.txt"), "a")
+        self.program = subprocess.Popen([self.tool("noterama")], cwd=self.dir,
+                                        env=program_environment(self.env, audio_path),
+                                        stdin=subprocess.DEVNULL, stdout=output, stderr=errors)
+        found = self.run(["xdotool", "search", "--sync", "--name", "^Noterama$"], "no window named Noterama")
+        self.window = found.split()[0]
+        geometry = self.xdotool("getwindowgeometry", self.window).split("Geometry: ")[1].split()[0]
+        self.width, self.height = (int(v) for v in geometry.split("x"))
+        if expect_size and (self.width, self.height) != expect_size:
+            fail("a window of %dx%d, not %dx%d" % (self.width, self.height, *expect_size))
+        self.xdotool("windowfocus", "--sync", self.window)
+        wait_until("the desktop's pointer to leave the window", self._pointer_in_corner)
+
+    def _pointer_in_corner(self):
+        self.xdotool("mousemove", "0", "0")
+        return self.xdotool("getmouselocation").startswith("x:0 y:0 ")
+
+    def running(self):
+        return self.program is not None and self.program.poll() is None
+
+    def wait_exit(self):
+        """Waits for the program to end; its exit code."""
+        try:
+            code = self.program.wait(timeout=STEP_S)
+        except subprocess.TimeoutExpired:
+            fail("waited %d s for the program to end" % STEP_S)
+        self.program = None
+        return code
+
+    def expect_exit(self, code, after):
+        got = self.wait_exit()
+        if got != code:
+            fail("%s ended the program with %d, not %d" % (after, got, code))
+
+    def picture(self, name):
+        """Waits until the window shows the scripted PC's picture name.png from
+        the test's folder."""
+        result = subprocess.run([self.tool("e2e_window_tool"), "wait", self.window, self.path(name + ".png"),
+                                 str(STEP_S), self.path(name + "-window.png")],
+                                env=self.env, capture_output=True, text=True, timeout=STEP_S + 30)
+        if result.returncode != 0:
+            fail("the window never showed the picture %s: %s" % (name, result.stderr.strip()))
+
+    def screenshot(self, name):
+        path = self.path(name + ".xwd")
+        self.run(["xwd", "-id", self.window, "-silent", "-out", path])
+        return Picture(path)
+
+    def wait_for_look(self, name, looks_right):
+        """Waits until the window's picture passes looks_right; the picture."""
+        deadline = time.monotonic() + STEP_S
+        while True:
+            picture = self.screenshot(name)
+            if looks_right(picture):
+                return picture
+            if time.monotonic() > deadline:
+                fail("the window never showed the %s (its last picture in %s)" % (name, self.dir))
+            time.sleep(0.2)
+
+    def close_button(self):
+        """The window's close button, as a window manager presses it."""
+        self.run([self.tool("e2e_window_tool"), "close", self.window], "no close message reached the window")
+
+    # --- Input -----------------------------------------------------------------
+
+    def window_point(self, x, y):
+        """The window's pixel at the middle of the PC screen's pixel (x, y),
+        through the scale at which the program shows its screen."""
+        num, den = self.width, 640
+        if self.height * 640 < self.width * 480:
+            num, den = self.height, 480
+        left = (self.width - 640 * num // den) // 2
+        top = (self.height - 480 * num // den) // 2
+        return left + (2 * x + 1) * num // (2 * den), top + (2 * y + 1) * num // (2 * den)
+
+    def mouse(self, x, y):
+        """The desktop's pointer to the PC screen's pixel (x, y)."""
+        self.xdotool("mousemove", "--window", self.window, *map(str, self.window_point(x, y)))
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "50", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "50", text)
+
+    def down(self):
+        self.xdotool("mousedown", "1")
+
+    def up(self):
+        self.xdotool("mouseup", "1")
+
+    def hold(self, ms):
+        """The left button held down for ms milliseconds."""
+        self.down()
+        time.sleep(ms / 1000)
+        self.up()
+
+    # --- Sound -----------------------------------------------------------------
+
+    def audio_samples(self):
+        """The sound written so far, in samples."""
+        return os.path.getsize(self.audio) // 4
+
+    def tones(self, rate=None):
+        """The tones heard so far."""
+        args = [self.tool("e2e_tone_track"), self.audio] + (["--rate", "%.0f" % rate] if rate else [])
+        result = subprocess.run(args, capture_output=True, text=True, timeout=STEP_S)
+        if result.returncode != 0:
+            fail("no tones from %s: %s" % (self.audio, result.stderr.strip()))
+        return [Tone(line) for line in result.stdout.splitlines()]
+
+    def wait_heard(self, what, count):
+        wait_until(what, lambda: len(self.tones()) >= count)
+
+    def report_tones(self, tones, heading="heard"):
+        print(heading + ":")
+        for tone in tones:
+            print("  " + str(tone))
+
+
+def run_test(body, with_display=True):
+    """Runs body(session) with a session for BUILD_DIR, the test's one
+    argument; exits 1 with a message when a step fails."""
+    if len(sys.argv) != 2:
+        print("usage: %s BUILD_DIR" % sys.argv[0])
+        sys.exit(2)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    session = None
+    failed = True
+    try:
+        session = Session(sys.argv[1], with_display)
+        body(session)
+        failed = False
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        print("FAIL: %s" % failure)
+        if session is not None:
+            print("(the test's files are in %s)" % session.dir)
+    finally:
+        if session is not None:
+            session.close(failed)
+    if failed:
+        sys.exit(1)
+    print("ok")

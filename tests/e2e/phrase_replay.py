@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""A phrase recorded with real mouse presses (F8, keys held for chosen times,
+one key slid into the next without letting go, F10) and played back with F5:
+the playback sounds the phrase's tones in order, each as many 23 ms steps
+long as the key was held for 20 ms cells while recording."""
+
+import time
+
+import harness
+
+# x, y, Hz, ms held, where 0 means "slide on to the next key".
+PHRASE = ((30, 400, 139, 300), (350, 400, 418, 500), (88, 400, 174, 0), (580, 400, 936, 300))
+# Each edge of a tone may be late by as much as the disk driver's thread is
+# late to its next buffer, which on a busy machine is a few milliseconds and
+# now and then more.
+SLACK_MS = 25
+
+
+def test(e2e):
+    last_x, last_y = PHRASE[-1][:2]
+    e2e.headless("key Space\nwait 500\nshot main.png\nmouse %d %d\nwait 200\nshot after.png\nkey F1\nwait 100\n"
+                 % (last_x, last_y))
+    e2e.start(e2e.path("speaker.raw"))
+    e2e.key("space")
+    e2e.picture("main")
+
+    e2e.key("F8")
+    time.sleep(0.2)
+    held = False
+    for x, y, _, ms in PHRASE:
+        e2e.mouse(x, y)
+        if not held:
+            time.sleep(0.2)
+            e2e.down()
+        time.sleep(0.3)
+        held = ms == 0
+        if not held:
+            time.sleep((ms - 300) / 1000)
+            e2e.up()
+    time.sleep(0.2)
+    e2e.key("F10")
+    time.sleep(0.2)
+    e2e.key("F5")
+    e2e.wait_heard("the playback's last tone", 2 * len(PHRASE))
+    # The screen as before the playback: Play raised again, no finger left.
+    e2e.picture("after")
+    e2e.key("F1")
+    e2e.expect_exit(0, "F1")
+
+    heard = e2e.tones()
+    e2e.report_tones(heard)
+    # The tones heard while recording, then the same again from the playback.
+    # Both are measured on the sound file's clock, so their ratio does not
+    # depend on how fast the disk driver writes.
+    if len(heard) != 2 * len(PHRASE):
+        harness.fail("%d tones heard, not the %d of the phrase twice" % (len(heard), len(PHRASE)))
+    problems = []
+    for i, tone in enumerate(heard):
+        wrong = harness.pitch_problem(tone.hz, PHRASE[i % len(PHRASE)][2])
+        if wrong:
+            problems.append("tone %d sounded %s" % (i + 1, wrong))
+    for i in range(len(PHRASE)):
+        live, played = heard[i].length_ms, heard[len(PHRASE) + i].length_ms
+        want = live * 23 / 20
+        if abs(played - want) > SLACK_MS:
+            problems.append("tone %d was heard for %.0f ms while recording and played for %.0f ms, not %.0f ms"
+                            % (i + 1, live, played, want))
+    if problems:
+        harness.fail("the playback did not sound the phrase as recorded: " + "; ".join(problems))
+
+
+harness.run_test(test)
