@@ -11,6 +11,8 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <set>
+#include <span>
 #include <string>
 
 #include "file_bytes.h"
@@ -260,7 +262,7 @@ TEST_F(FailingLoads, AFileThatFailsWhileReadLeavesTheRecordingInMemory) {
 
 // --- A disk that fills while a recording is saved ------------------------------
 
-enum class SaveStep { Write, FileSync, Close, Rename };
+enum class SaveStep { Read, Write, Truncate, FileSync, Close, Rename };
 
 struct SaveFault {
   const char* what;
@@ -269,12 +271,38 @@ struct SaveFault {
 };
 
 // The save fails once, at its step; then the user makes room and it works.
+// Only the old file's reads fail at every try: its disk is damaged there.
 SaveFault saveFault;
 bool saveFailed = false;
 long bytesWritten = 0;
 int writtenFd = -1;
+std::set<int> oldFileFds;
 
 bool FailsNow(SaveStep step) { return !saveFailed && saveFault.step == step; }
+
+int OpenTrackingTheOldFile(const char* path, int flags, mode_t mode) {
+  const int fd = kSystemFileCalls.open(path, flags, mode);
+  if (fd >= 0 && fs::path(path).filename() == "old") oldFileFds.insert(fd);
+  return fd;
+}
+
+ssize_t FailingRead(int fd, void* buffer, size_t sizeBytes) {
+  if (saveFault.step == SaveStep::Read && oldFileFds.count(fd) == 1) {
+    saveFailed = true;
+    errno = EIO;
+    return -1;
+  }
+  return kSystemFileCalls.read(fd, buffer, sizeBytes);
+}
+
+int FailingTruncate(int fd, off_t sizeBytes) {
+  if (FailsNow(SaveStep::Truncate)) {
+    saveFailed = true;
+    errno = EIO;
+    return -1;
+  }
+  return kSystemFileCalls.ftruncate(fd, sizeBytes);
+}
 
 ssize_t FillingWrite(int fd, const void* buffer, size_t sizeBytes) {
   writtenFd = fd;
@@ -302,6 +330,7 @@ int FailingFileSync(int fd) {
 }
 
 int FailingClose(int fd) {
+  oldFileFds.erase(fd);
   const int result = kSystemFileCalls.close(fd);
   if (fd == writtenFd && FailsNow(SaveStep::Close)) {
     saveFailed = true;
@@ -326,8 +355,12 @@ class FailingSaves : public ::testing::Test {
     saveFailed = false;
     bytesWritten = 0;
     writtenFd = -1;
+    oldFileFds.clear();
     fileSystemCalls = kSystemFileCalls;
+    fileSystemCalls.open = OpenTrackingTheOldFile;
+    fileSystemCalls.read = FailingRead;
     fileSystemCalls.write = FillingWrite;
+    fileSystemCalls.ftruncate = FailingTruncate;
     fileSystemCalls.fsync = FailingFileSync;
     fileSystemCalls.close = FailingClose;
     fileSystemCalls.rename = FailingRename;
@@ -343,6 +376,18 @@ constexpr SaveFault kSaveFaults[] = {
     {"the flush to disk fails", SaveStep::FileSync, 0},
     {"closing fails", SaveStep::Close, 0},
     {"putting the file in place fails", SaveStep::Rename, 0},
+};
+
+// The steps of a rewrite in place, where a rename would split the file's names.
+constexpr SaveFault kInPlaceFaults[] = {
+    {"the old bytes do not read", SaveStep::Read, 0},
+    {"the first write fails", SaveStep::Write, 0},
+    {"a write fails after a byte", SaveStep::Write, 1},
+    {"a write fails after a block", SaveStep::Write, 4096},
+    {"a write fails at the last byte", SaveStep::Write, 29999},
+    {"cutting the file to length fails", SaveStep::Truncate, 0},
+    {"the flush to disk fails", SaveStep::FileSync, 0},
+    {"closing fails", SaveStep::Close, 0},
 };
 
 // A save to a new name fails: no file of that name and nothing else is left,
@@ -367,25 +412,40 @@ TEST_F(FailingSaves, AFailedSaveLeavesNoFileAndTheNextNameSavesIt) {
   }
 }
 
-// Saving over a file fails: the old file stays whole, the recording stays
-// unsaved, and it is offered for saving on the way out.
+// Saving over a file fails, replaced by rename or, with a second name,
+// rewritten in place: the old file stays whole under every name, the
+// recording stays unsaved, and it is offered for saving on the way out.
 TEST_F(FailingSaves, AFailedOverwriteKeepsTheOldFileAndOffersTheRecordingAtTheEnd) {
-  for (const SaveFault& fault : kSaveFaults) {
-    SCOPED_TRACE(fault.what);
-    SetUp();
-    saveFault = fault;
-    const fs::path dir = MakeRunFolder();
-    const Bytes old(30000, '\x09');
-    WriteBytes(dir / "old", old);
-    const RunResult run = RunHeadless(std::string(kRecordATune) +
-                                          "key F4\nwait 100\ntype old\nkey Enter\nwait 100\nkey y\nwait 300\n"
-                                          "close\nwait 100\n" +
-                                          kQuitAndKeepIt,
-                                      dir);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(saveFailed);
-    EXPECT_EQ(ReadBytes(dir / "old"), old);
-    EXPECT_TRUE(HoldsTheTune(ReadBytes(dir / "kept")));
+  struct Way {
+    const char* what;
+    std::span<const SaveFault> faults;
+    bool secondName;
+  };
+  const Way ways[] = {{"replaced by rename", kSaveFaults, false},
+                      {"rewritten in place", kInPlaceFaults, true}};
+  for (const Way& way : ways) {
+    for (const SaveFault& fault : way.faults) {
+      SCOPED_TRACE(std::string(way.what) + ": " + fault.what);
+      SetUp();
+      saveFault = fault;
+      const fs::path dir = MakeRunFolder();
+      const Bytes old(30000, '\x09');
+      WriteBytes(dir / "old", old);
+      if (way.secondName) fs::create_hard_link(dir / "old", dir / "second");
+      const RunResult run =
+          RunHeadless(std::string(kRecordATune) +
+                          "key F4\nwait 100\ntype old\nkey Enter\nwait 100\nkey y\nwait 300\n"
+                          "close\nwait 100\n" +
+                          kQuitAndKeepIt,
+                      dir);
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_TRUE(saveFailed);
+      EXPECT_EQ(ReadBytes(dir / "old"), old);
+      if (way.secondName) {
+        EXPECT_EQ(ReadBytes(dir / "second"), old);
+      }
+      EXPECT_TRUE(HoldsTheTune(ReadBytes(dir / "kept")));
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -171,15 +172,22 @@ inline ssize_t Read(int fd, void* buffer, size_t sizeBytes) {
   return kSystemFileCalls.read(fd, buffer, sizeBytes);
 }
 
+// As on a real disk, only bytes past a file's end take up room: a file
+// rewritten in place can always have its old bytes back.
 inline ssize_t Write(int fd, const void* buffer, size_t sizeBytes) {
   if (Interrupted()) return -1;
   if (diskFaults.writeBytesLeft >= 0) {
-    if (diskFaults.writeBytesLeft == 0) {
+    struct stat info {};
+    ::fstat(fd, &info);
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const size_t roomy = static_cast<size_t>(std::max<off_t>(0, info.st_size - at));
+    const size_t allowed = roomy + static_cast<size_t>(diskFaults.writeBytesLeft);
+    if (allowed == 0) {
       errno = ENOSPC;
       return -1;
     }
-    sizeBytes = std::min<size_t>(sizeBytes, static_cast<size_t>(diskFaults.writeBytesLeft));
-    diskFaults.writeBytesLeft -= static_cast<long>(sizeBytes);
+    sizeBytes = std::min(sizeBytes, allowed);
+    if (sizeBytes > roomy) diskFaults.writeBytesLeft -= static_cast<long>(sizeBytes - roomy);
   }
   return kSystemFileCalls.write(fd, buffer, sizeBytes);
 }

@@ -371,7 +371,6 @@ TEST_F(SaveFaults, OverwritingThatFailsKeepsTheOldFileWhole) {
       {"the flush to disk fails", [](const fs::path&) { diskFaults.failFileSync = true; }},
       {"closing fails", [](const fs::path&) { diskFaults.failClose = true; }},
       {"renaming fails", [](const fs::path&) { diskFaults.failRename = true; }},
-      {"the folder is read-only", [](const fs::path& dir) { fs::permissions(dir, fs::perms(0555)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,5 +12,6 @@ int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, f
 
 }  // namespace
 
-const FileSystemCalls kSystemFileCalls{SystemOpen, ::read, ::write, ::fsync, ::close, ::rename, ::unlink};
+const FileSystemCalls kSystemFileCalls{SystemOpen,  ::read,  ::write,  ::fsync,
+                                       ::ftruncate, ::close, ::rename, ::unlink};
 FileSystemCalls fileSystemCalls = kSystemFileCalls;

@@ -11,6 +11,7 @@ struct FileSystemCalls {
   ssize_t (*read)(int fd, void* buffer, size_t sizeBytes);
   ssize_t (*write)(int fd, const void* buffer, size_t sizeBytes);
   int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t sizeBytes);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);

@@ -7,7 +7,7 @@
 #include <array>
 #include <cerrno>
 
-#include "files/atomic_write.h"
+#include "files/safe_write.h"
 
 namespace {
 
@@ -84,5 +84,5 @@ bool WriteRecordingFile(const std::string& typedName, std::span<const std::uint8
   // stat and open follow a symbolic link, so this judges the file it points to.
   struct stat old {};
   if (::stat(name->c_str(), &old) == 0 && !OpensForWriting(*name)) return false;
-  return WriteFileAtomically(*name, cells);
+  return WriteFileSafely(*name, cells);
 }

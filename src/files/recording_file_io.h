@@ -28,7 +28,7 @@ bool ReadRecordingFile(const std::string& typedName, RecordingCells cells);
 bool RecordingFileOpens(const std::string& typedName, RecordingCells scratch);
 
 // Makes the file hold exactly cells, new or replacing the old one, whole or
-// not at all (WriteFileAtomically). A file that exists but does not open for
-// writing (read-only, or not a plain file) is not replaced, as creating it
+// not at all (WriteFileSafely). A file that exists but does not open for
+// writing (read-only, or not a plain file) is not replaced, as rewriting it
 // would fail. True when the new file is on disk.
 bool WriteRecordingFile(const std::string& typedName, std::span<const std::uint8_t, kRecordingCells> cells);

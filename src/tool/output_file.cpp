@@ -4,12 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "files/atomic_write.h"
+#include "files/safe_write.h"
 #include "tool/tool_error.h"
 
 void WriteOutputFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  // Every step of the writer works in the file's folder: the temporary file,
-  // the rename and the flush of the folder.
-  if (!WriteFileAtomically(path.string(), bytes))
-    throw ToolError("cannot write in the folder of " + path.string() + ": " + std::strerror(errno));
+  // A replacing write works in the file's folder (the temporary file, the
+  // rename and the flush of the folder) unless it rewrote the file in place.
+  bool inPlace = false;
+  if (!WriteFileSafely(path.string(), bytes, &inPlace)) {
+    const std::string where = inPlace ? "cannot write " : "cannot write in the folder of ";
+    throw ToolError(where + path.string() + ": " + std::strerror(errno));
+  }
 }

@@ -1,4 +1,4 @@
-// The tool's output files, written whole or not at all.
+// The tool's output files, written whole or not at all (WriteFileSafely).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,30 @@
+// Saving a file over an old one so that neither is lost: the new bytes are
+// in place whole, or the old ones are. Every system call that can fail on a
+// full or failing disk goes through fileSystemCalls.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Makes the file at path hold exactly bytes, new or replacing the old one.
+//
+// The bytes go to a temporary file beside it, which is flushed to disk and
+// renamed over the target, and then the folder is flushed, so that on any
+// failure the old file stays whole and nothing else is left behind. A
+// replaced file keeps its owner, group and permission bits; a new one gets
+// 0666 less the umask.
+//
+// Where a rename would fail or change more than the bytes, the old file is
+// rewritten in place instead: when no temporary file can be made in its
+// folder, when it has a second name (a hard link), or when the temporary
+// file cannot be given its owner and group. Its old bytes are read first,
+// the new ones written from its start, the file cut to their length and
+// flushed; should a step fail, the old bytes are put back.
+//
+// Through a symbolic link the file it points to is written, not the link.
+// True when the new bytes (and a new name) are on disk; on false, errno holds
+// the reason of the step that failed, and rewrittenInPlace, when given, says
+// whether that was a step of the rewrite in place.
+bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                     bool* rewrittenInPlace = nullptr);

@@ -1,0 +1,206 @@
+// Saving over a file that a rename would not replace as it is: in a folder the
+// user cannot write, of another owner or group, with a second name. The file
+// is rewritten in place then and keeps all of that; elsewhere the new file
+// still comes by rename.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "files/recording_files.h"
+#include "files_fixture.h"
+#include "tool/output_file.h"
+#include "tool/tool_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+enum class UserRun { Passed, Failed, NoOrdinaryUser };
+
+// Runs body as an ordinary user, to whom file permissions apply: in a child
+// process given nobody's ids when the tests run as root, else here.
+UserRun AsOrdinaryUser(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body() ? UserRun::Passed : UserRun::Failed;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    // _exit: the child's end is no end of the test program.
+    ::_exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return UserRun::Failed;
+  if (WEXITSTATUS(status) == 2) return UserRun::NoOrdinaryUser;
+  return WEXITSTATUS(status) == 0 ? UserRun::Passed : UserRun::Failed;
+}
+
+// The user the save runs as, for files that are the user's own.
+uid_t SaverUid() { return ::geteuid() == 0 ? kNobody : ::geteuid(); }
+gid_t SaverGid() { return ::geteuid() == 0 ? kNobody : ::getegid(); }
+
+struct stat StatOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// The overwrite, as the user saves it: the name, Enter, Yes to the question.
+bool SavedOverOld(const fs::path& dir) {
+  const DialogRun save = RunDialog(
+      "type old\nkey Enter\nkey y\n", dir, [] { MakeUnsavedRecording(400); }, SaveRecordingDialog);
+  return save.run.exitCode == 0 && state.recordingSaved == 1 && TheMachine().keys.empty();
+}
+
+struct OwnerCase {
+  const char* what;
+  bool needsRoot;  // to give a file to another user or group
+  // Makes the folder and the file "old" in it as the case needs.
+  void (*arrange)(const fs::path& dir);
+  bool sameFile;  // rewritten in place rather than replaced by rename
+};
+
+void ChangeOwner(const fs::path& path, uid_t uid, gid_t gid) {
+  ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+}
+
+const OwnerCase kOwnerCases[] = {
+    {"the user's file in a folder the user cannot write", false,
+     [](const fs::path& dir) {
+       ChangeOwner(dir / "old", SaverUid(), SaverGid());
+       fs::permissions(dir / "old", fs::perms(0644));
+       if (::geteuid() != 0) fs::permissions(dir, fs::perms(0555));
+     },
+     true},
+    {"a world-writable file of another user", true,
+     [](const fs::path& dir) {
+       fs::permissions(dir, fs::perms(0777));
+       fs::permissions(dir / "old", fs::perms(0666));
+     },
+     true},
+    {"the user's file of a group not the user's", true,
+     [](const fs::path& dir) {
+       ChangeOwner(dir, kNobody, kNobody);
+       ChangeOwner(dir / "old", kNobody, 0);
+       fs::permissions(dir / "old", fs::perms(0640));
+     },
+     true},
+    {"the user's file in the user's folder", false,
+     [](const fs::path& dir) {
+       ChangeOwner(dir, SaverUid(), SaverGid());
+       ChangeOwner(dir / "old", SaverUid(), SaverGid());
+       fs::permissions(dir / "old", fs::perms(0640));
+     },
+     false},
+};
+
+TEST(SaveOverAFile, KeepsItsOwnerGroupAndRights) {
+  for (const OwnerCase& c : kOwnerCases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) {
+      std::printf("skipped without root: %s\n", c.what);
+      continue;
+    }
+    const fs::path dir = MakeRunFolder();
+    WriteBytes(dir / "old", TuneFile(30000, 77));
+    c.arrange(dir);
+    const std::set<std::string> files = FilesIn(dir);
+    const struct stat before = StatOf(dir / "old");
+
+    const UserRun run = AsOrdinaryUser([&] { return SavedOverOld(dir); });
+    fs::permissions(dir, fs::perms(0755));
+    if (run == UserRun::NoOrdinaryUser) GTEST_SKIP() << "cannot run as an ordinary user";
+    EXPECT_TRUE(run == UserRun::Passed) << "the save as an ordinary user did not go through";
+
+    const struct stat after = StatOf(dir / "old");
+    EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), [] {
+      MakeUnsavedRecording(400);
+      return RecordingBytes();
+    }()));
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+    EXPECT_EQ(FilesIn(dir), files) << "no temporary file left";
+  }
+}
+
+// A rename would leave the file's second name with the old tune.
+TEST(SaveOverAFile, WithASecondNameWritesBothNames) {
+  const fs::path dir = MakeRunFolder();
+  fs::create_directory(dir / "songs");
+  WriteBytes(dir / "old", TuneFile(30000, 5));
+  fs::create_hard_link(dir / "old", dir / "songs" / "favourite");
+  const std::set<std::string> files = FilesIn(dir);
+
+  EXPECT_TRUE(SavedOverOld(dir));
+  const Bytes saved = RecordingBytes();
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "old"), saved));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "songs" / "favourite"), saved));
+  EXPECT_EQ(StatOf(dir / "old").st_nlink, 2u);
+  EXPECT_EQ(FilesIn(dir), files);
+}
+
+// An old file longer than a recording is cut to 30000 bytes in place too.
+TEST(SaveOverAFile, InPlaceCutsALongerFileToTheRecording) {
+  const fs::path dir = MakeRunFolder();
+  WriteBytes(dir / "old", TuneFile(45000, 5));
+  fs::create_hard_link(dir / "old", dir / "other");
+  EXPECT_TRUE(SavedOverOld(dir));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "other"), RecordingBytes()));
+}
+
+// --- The tool's output files -------------------------------------------------
+
+using ToolOutputInPlace = FaultyDisk;
+
+// The tool's outputs are written as the program's saves are: a file with a
+// second name keeps both, and a failure in place names the file and puts the
+// old bytes back.
+TEST_F(ToolOutputInPlace, KeepsBothNamesOrTheOldBytes) {
+  struct Case {
+    const char* what;
+    void (*fault)();
+    int reason;  // 0: written
+  };
+  const Case cases[] = {
+      {"written", [] {}, 0},
+      {"the disk fills", [] { diskFaults.writeBytesLeft = 700; }, ENOSPC},
+      {"the flush to disk fails", [] { diskFaults.failFileSync = true; }, EIO},
+      {"closing fails", [] { diskFaults.failClose = true; }, EIO},
+  };
+  const Bytes old(1000, 'o');
+  const Bytes written(3000, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const fs::path folder = MakeRunFolder(false);
+    WriteBytes(folder / "tune.mid", old);
+    fs::create_hard_link(folder / "tune.mid", folder / "second.mid");
+    c.fault();
+    std::string message;
+    try {
+      WriteOutputFile(folder / "tune.mid",
+                      std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
+    } catch (const ToolError& error) {
+      message = error.what();
+    }
+    diskFaults = DiskFaults{};
+    const Bytes expected = c.reason == 0 ? written : old;
+    EXPECT_EQ(message, c.reason == 0 ? ""
+                                     : "cannot write " + (folder / "tune.mid").string() + ": " +
+                                           std::strerror(c.reason));
+    EXPECT_TRUE(SameBytes(ReadBytes(folder / "tune.mid"), expected));
+    EXPECT_TRUE(SameBytes(ReadBytes(folder / "second.mid"), expected));
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"second.mid", "tune.mid"}));
+  }
+}
+
+}  // namespace
