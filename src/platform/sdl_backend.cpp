@@ -2,17 +2,22 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/delay_clock.h"
 #include "platform/key_translation.h"
 #include "platform/machine.h"
 #include "platform/shown_screen.h"
@@ -24,19 +29,13 @@ namespace {
 
 constexpr int kAudioRateHz = 48000;
 constexpr int kAudioBufferFrames = 256;  // 5.3 ms: input to sound well under 10 ms
-// SDL waits for events in whole milliseconds; the rest of a Delay is a plain
-// sleep, and its last moments are waited out awake.
-constexpr double kEventWaitMarginMs = 2.0;
-constexpr double kSpinMs = 0.2;
+// A frame is shown inside a Delay only with this much time to spare after it.
+constexpr double kShowMarginMs = 2.0;
 constexpr double kFallbackRefreshHz = 60;
 // Polls in a row that found nothing new before the loop may wait for an event.
 constexpr int kIdlePollsBeforeWait = 100;
-constexpr int kIdleWaitMs = 100;
 constexpr int kPollsBeforeShowing = 8;  // a few ticks
-// Polls this soon after a Delay leave showing the screen to the next Delay:
-// in a recording or a playback a frame shown between two Delays would
-// lengthen the step.
-constexpr double kTimedLoopMs = 50;
+constexpr double kForever = std::numeric_limits<double>::infinity();
 // Bit 1 left, bit 2 right, as the mouse driver reports them.
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
@@ -131,12 +130,13 @@ struct SdlBackend::Impl {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
   SDL_Window* window = nullptr;
+  Display* xDisplay = nullptr;               // the window's X connection, when on X
   std::optional<TerminalKeyboard> terminal;  // only without a window
   ShownScreen shown;
   SDL_Surface* frame = nullptr;  // wraps shown's picture
   SDL_Rect shownRect{0, 0, 0, 0};
   double lastShownMs = -1e9;
-  double lastDelayEndMs = -1e9;
+  DelayClock delays;
   double showCostMs = 0;  // how long the last frame took to show
   double refreshMs = 1000.0 / kFallbackRefreshHz;
 
@@ -172,9 +172,10 @@ struct SdlBackend::Impl {
   void ToggleFullscreen();
   void MoveMouse(int windowX, int windowY);
   bool ScreenDue() const;
+  double ScreenDueMs() const;
   void ShowIfDue();
   void Show();
-  bool WaitForEvent(double maxMs);
+  void WaitForInput(double untilMs);
 };
 
 void SdlBackend::Impl::OpenWindow() {
@@ -202,8 +203,10 @@ void SdlBackend::Impl::OpenWindow() {
     refreshMs = 1000.0 / mode.refresh_rate;
   SDL_SysWMinfo system;
   SDL_VERSION(&system.version);
-  if (SDL_GetWindowWMInfo(window, &system) && system.subsystem == SDL_SYSWM_X11)
+  if (SDL_GetWindowWMInfo(window, &system) && system.subsystem == SDL_SYSWM_X11) {
+    xDisplay = system.info.x11.display;
     XSetErrorHandler(ReportXError);
+  }
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
   SDL_StartTextInput();
 }
@@ -407,23 +410,48 @@ void SdlBackend::Impl::Show() {
   shownRect = r;
 }
 
-// Sleeps until an event comes (true), maxMs pass, or the screen is due to be
-// shown.
-bool SdlBackend::Impl::WaitForEvent(double maxMs) {
-  const bool screenWaiting = window && shown.Due();
-  if (screenWaiting) maxMs = std::min(maxMs, std::max(0.0, lastShownMs + refreshMs - NowMs()));
-  const int timeoutMs = std::max(1, static_cast<int>(maxMs));
-  if (window) {
-    SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, timeoutMs)) return false;
-    Handle(event);
-    return true;
+// When the changed screen may be shown, as often as the display refreshes;
+// never when nothing waits to be shown.
+double SdlBackend::Impl::ScreenDueMs() const {
+  if (!window || !shown.Due()) return kForever;
+  return lastShownMs + refreshMs;
+}
+
+// Sleeps until input comes or the clock reaches untilMs (kForever: until
+// input). The input itself is left for TakeEvents.
+void SdlBackend::Impl::WaitForInput(double untilMs) {
+  const double leftMs = untilMs - NowMs();
+  if (leftMs <= 0) return;
+  timespec left{};
+  if (untilMs != kForever) {
+    const auto ns = static_cast<long long>(leftMs * 1e6);
+    left = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
   }
-  terminal->WaitForInput(timeoutMs);
-  return terminal->ReadKeys();
+  if (xDisplay) {
+    // Waited as SDL waits, on the X connection, but to the microsecond.
+    if (XEventsQueued(xDisplay, QueuedAfterFlush) > 0) return;
+    pollfd connection{ConnectionNumber(xDisplay), POLLIN, 0};
+    ppoll(&connection, 1, untilMs == kForever ? nullptr : &left, nullptr);
+    return;
+  }
+  // SDL and the terminal wait in whole milliseconds; the last fraction of
+  // one is slept.
+  if (leftMs >= 1) {
+    const int timeoutMs = untilMs == kForever ? -1 : static_cast<int>(leftMs);
+    if (window) {
+      SDL_WaitEventTimeout(nullptr, timeoutMs);
+    } else {
+      terminal->WaitForInput(timeoutMs);
+    }
+    return;
+  }
+  clock_nanosleep(CLOCK_MONOTONIC, 0, &left, nullptr);
 }
 
 SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
+  // Every wait ends when it should: the kernel's default slack of 50 us would
+  // be added to each wake-up.
+  prctl(PR_SET_TIMERSLACK, 1000UL);
   impl_->trace.OpenFromEnvironment();
   impl_->trace.Note("start", 0);
   // Ctrl+C in the terminal ends the program at once, not through the window's close.
@@ -456,21 +484,18 @@ double SdlBackend::NowMs() { return impl_->NowMs(); }
 
 void SdlBackend::Delay(std::uint16_t ms) {
   Impl& s = *impl_;
-  const double deadlineMs = s.NowMs() + ms;
+  const double deadlineMs = s.delays.Start(s.NowMs(), ms);
   s.delayedSincePoll = true;
   for (;;) {
     s.TakeEvents();
     // A frame is shown only where it is done before the deadline.
-    if (deadlineMs - s.NowMs() > s.showCostMs + kEventWaitMarginMs) s.ShowIfDue();
-    const double remainingMs = deadlineMs - s.NowMs();
-    if (remainingMs < kEventWaitMarginMs + 1) break;
-    s.WaitForEvent(remainingMs - kEventWaitMarginMs);
+    const double spareMs = s.showCostMs + kShowMarginMs;
+    if (deadlineMs - s.NowMs() > spareMs) s.ShowIfDue();
+    if (s.NowMs() >= deadlineMs) break;
+    const double screenDueMs = s.ScreenDueMs();
+    s.WaitForInput(screenDueMs < deadlineMs - spareMs ? screenDueMs : deadlineMs);
   }
-  const double sleepMs = deadlineMs - s.NowMs() - kSpinMs;
-  if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
-  while (s.NowMs() < deadlineMs) {
-  }
-  s.lastDelayEndMs = s.NowMs();
+  s.delays.End(s.NowMs());
   s.trace.Note("delay", ms);
 }
 
@@ -479,16 +504,19 @@ void SdlBackend::Poll() {
   const bool any = s.TakeEvents();
   s.pollsSinceInput = any ? 0 : s.pollsSinceInput + 1;
   // New input first reaches the program's tick, and its tone the speaker;
-  // the screen is shown a few polls later.
-  if (s.pollsSinceInput >= kPollsBeforeShowing && s.NowMs() - s.lastDelayEndMs > kTimedLoopMs) s.ShowIfDue();
+  // the screen is shown a few polls later. In a recording or a playback a
+  // frame shown between two Delays would take from the step, so the Delays
+  // show it.
+  if (s.pollsSinceInput >= kPollsBeforeShowing && !s.delays.InTimedLoop(s.NowMs())) s.ShowIfDue();
   const std::uint64_t version = TheMachine().screenVersion;
   if (any || s.delayedSincePoll || version != s.versionAtPoll) {
     s.idlePolls = 0;
   } else if (++s.idlePolls >= kIdlePollsBeforeWait) {
-    // Nothing happens without an event: an idle loop sleeps until one comes,
-    // then runs awake again until the program has taken it in.
-    if (s.WaitForEvent(kIdleWaitMs)) {
-      s.TakeEvents();
+    // Nothing happens without an event: an idle loop sleeps until one comes
+    // (or the changed screen is due), then runs awake again until the program
+    // has taken it in.
+    s.WaitForInput(s.ScreenDueMs());
+    if (s.TakeEvents()) {
       s.idlePolls = 0;
       s.pollsSinceInput = 0;
     } else {
@@ -503,7 +531,7 @@ void SdlBackend::WaitForKey() {
   Impl& s = *impl_;
   s.TakeEvents();
   s.ShowIfDue();
-  if (TheMachine().keys.empty()) s.WaitForEvent(kIdleWaitMs);
+  if (TheMachine().keys.empty()) s.WaitForInput(s.ScreenDueMs());
 }
 
 MouseReading SdlBackend::Mouse() { return impl_->mouse; }

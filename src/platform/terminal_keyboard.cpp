@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <optional>
-#include <thread>
 
 #include "platform/machine.h"
 
@@ -218,11 +217,9 @@ bool TerminalKeyboard::ReadKeys() {
 }
 
 void TerminalKeyboard::WaitForInput(int timeoutMs) {
-  if (!pending_.empty()) timeoutMs = std::min(timeoutMs, static_cast<int>(kSequenceWaitMs));
-  if (ended_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-    return;
-  }
+  if (!pending_.empty() && (timeoutMs < 0 || timeoutMs > kSequenceWaitMs))
+    timeoutMs = static_cast<int>(kSequenceWaitMs);
+  // Closed input never becomes readable: then only the time can pass.
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  poll(&input, 1, timeoutMs);
+  poll(&input, ended_ ? 0 : 1, timeoutMs);
 }

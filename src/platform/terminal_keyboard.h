@@ -28,7 +28,7 @@ class TerminalKeyboard {
   // Reads what was typed, without waiting, into the PC's key reader; true
   // when anything was typed.
   bool ReadKeys();
-  // Waits up to timeoutMs for something to be typed.
+  // Waits up to timeoutMs (-1: no limit) for something to be typed.
   void WaitForInput(int timeoutMs);
 
  private:
