@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <vector>
 
 namespace {
@@ -33,6 +35,38 @@ TEST(SpeakerFeed, EachChangeFallsAtItsTimeInTheBlock) {
   // A change from before the block counts at its start.
   feed.Queue(50.0, 0);
   EXPECT_EQ(feed.Render(block, 130.0)[0].frame, 0u);
+}
+
+TEST(SpeakerFeed, RestsAfterTheToneHasFadedAndWakesForTheNextChange) {
+  SpeakerFeed feed(kRate, 1.0);
+  std::vector<float> block(48);
+  EXPECT_TRUE(feed.Resting());
+  feed.Queue(0.5, 440);
+  EXPECT_FALSE(feed.Resting()) << "a change waits to be rendered";
+  double nowMs = 1;
+  for (; nowMs < 100; ++nowMs) feed.Render(block, nowMs);
+  EXPECT_FALSE(feed.Resting()) << "a tone sounds";
+  feed.Queue(nowMs - 0.5, 0);
+  int blocks = 0;
+  for (; !feed.Resting() && blocks < 100; ++blocks) feed.Render(block, ++nowMs);
+  EXPECT_GT(blocks, 2) << "the soft end and the filters' ringing are heard out";
+  EXPECT_LT(blocks, 60);
+
+  // The card's thread sleeps until the program's next change.
+  auto woken = std::async(std::launch::async, [&] { feed.WaitWhileResting(); });
+  EXPECT_EQ(woken.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  feed.Queue(nowMs + 200, 262);
+  EXPECT_EQ(woken.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_FALSE(feed.Resting());
+}
+
+TEST(SpeakerFeed, ClosingTheCardEndsTheRest) {
+  SpeakerFeed feed(kRate, 1.0);
+  auto woken = std::async(std::launch::async, [&] { feed.WaitWhileResting(); });
+  EXPECT_EQ(woken.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  feed.Close();
+  EXPECT_EQ(woken.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_FALSE(feed.Resting()) << "a closing card renders on to its end";
 }
 
 }  // namespace

@@ -199,4 +199,67 @@ TEST(ToneGenerator, BlocksJoinSeamlessly) {
   EXPECT_EQ(joined, whole);
 }
 
+// Renders in the sound card's small blocks, as the audio callback does.
+class BlockRenderer {
+ public:
+  static constexpr std::size_t kBlock = 48;  // 1 ms
+
+  // One block, with a change of hz at its frame when hz is given.
+  std::vector<float> Block(std::size_t atFrame = 0, int hz = -1) {
+    std::vector<float> out(kBlock);
+    std::vector<ToneChange> changes;
+    if (hz >= 0) changes.push_back({atFrame, static_cast<std::uint16_t>(hz)});
+    generator_.Render(out, changes);
+    return out;
+  }
+
+  // blocks blocks, the first with a change of hz at its frame.
+  std::vector<float> Blocks(std::size_t blocks, std::size_t atFrame, int hz) {
+    std::vector<float> all;
+    for (std::size_t i = 0; i < blocks; ++i) {
+      const std::vector<float> out = i == 0 ? Block(atFrame, hz) : Block();
+      all.insert(all.end(), out.begin(), out.end());
+    }
+    return all;
+  }
+
+  ToneGenerator& generator() { return generator_; }
+
+ private:
+  ToneGenerator generator_{kRate};
+};
+
+TEST(ToneGenerator, RestsOnceItsSoftEndHasFadedAndStartsAfreshAfterAPause) {
+  for (const std::uint16_t hz : {139, 440, 1052}) {
+    BlockRenderer played;
+    EXPECT_TRUE(played.generator().AtRest()) << "a new generator has nothing to play";
+    played.Blocks(50, 7, 330);
+    EXPECT_FALSE(played.generator().AtRest());
+    played.Block(20, 0);
+    // The soft end and the speaker filters' ringing take a few blocks.
+    int blocksToRest = 0;
+    for (; !played.generator().AtRest() && blocksToRest < 200; ++blocksToRest) played.Block();
+    EXPECT_GT(blocksToRest, 1);
+    EXPECT_LT(blocksToRest, 60) << "ms to rest after the tone ended";
+
+    // Blocks rendered at rest are silence itself, so leaving them out (the
+    // card paused) changes nothing that is heard.
+    BlockRenderer continued;
+    continued.Blocks(50, 7, 330);
+    continued.Block(20, 0);
+    for (int i = 0; i < blocksToRest; ++i) continued.Block();
+    const std::vector<float> rest = continued.Blocks(200, 0, -1);
+    EXPECT_EQ(PeakIn(rest, 0, 200), 0.0f);
+
+    const std::vector<float> afterPause = played.Blocks(300, 30, hz);
+    EXPECT_EQ(afterPause, continued.Blocks(300, 30, hz)) << hz;
+    // The first tone after a rest is a new generator's first tone: the same
+    // soft start, at the timer's pitch.
+    BlockRenderer fresh;
+    EXPECT_EQ(afterPause, fresh.Blocks(300, 30, hz)) << hz;
+    EXPECT_NEAR(MeasuredPitchHz(afterPause), TimerPitchHz(hz), TimerPitchHz(hz) * 0.0001) << hz;
+    EXPECT_LT(PeakIn(afterPause, 30.0 / 48, 30.0 / 48 + 0.2), PeakIn(afterPause, 50, 300) * 0.25f) << hz;
+  }
+}
+
 }  // namespace

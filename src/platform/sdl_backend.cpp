@@ -28,7 +28,9 @@
 namespace {
 
 constexpr int kAudioRateHz = 48000;
-constexpr int kAudioBufferFrames = 256;  // 5.3 ms: input to sound well under 10 ms
+// 1 ms: a press is heard in the block after it. At rest the card is asked for
+// nothing at all, so the small blocks cost only while a tone sounds.
+constexpr int kAudioBufferFrames = 48;
 // A frame is shown inside a Delay only with this much time to spare after it.
 constexpr double kShowMarginMs = 2.0;
 constexpr double kFallbackRefreshHz = 60;
@@ -154,6 +156,7 @@ struct SdlBackend::Impl {
   SDL_AudioDeviceID audio = 0;
   double audioBufferMs = 0;
   std::optional<SpeakerFeed> speaker;
+  std::uint64_t framesRendered = 0;  // the audio thread's
   TraceLog trace;
 
   double NowMs() const {
@@ -238,7 +241,15 @@ void SdlBackend::Impl::AudioCallback(void* self, Uint8* stream, int bytes) {
 }
 
 void SdlBackend::Impl::RenderAudio(float* out, std::size_t frames) {
+  if (speaker->Resting()) {
+    // The card plays out what it holds and then waits; SDL's own pause would
+    // go on waking this thread for every block.
+    trace.Note("audio-rest", static_cast<double>(framesRendered));
+    speaker->WaitWhileResting();
+    trace.Note("audio-wake", static_cast<double>(framesRendered));
+  }
   for (const ToneChange& change : speaker->Render({out, frames}, NowMs())) trace.Note("tone-out", change.hz);
+  framesRendered += frames;
 }
 
 bool SdlBackend::Impl::TakeEvents() {
@@ -472,6 +483,7 @@ SdlBackend::~SdlBackend() {
     const double settledMs = impl_->speaker->LastChangeMs() + 3 * impl_->audioBufferMs + 2;
     const double waitMs = settledMs - impl_->NowMs();
     if (waitMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(waitMs));
+    impl_->speaker->Close();
     SDL_CloseAudioDevice(impl_->audio);
   }
   SDL_FreeSurface(impl_->frame);

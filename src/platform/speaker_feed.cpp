@@ -8,8 +8,29 @@ SpeakerFeed::SpeakerFeed(double sampleRateHz, double blockMs)
 
 void SpeakerFeed::Queue(double timeMs, std::uint16_t hz) {
   lastChangeMs_ = timeMs;
+  {
+    std::lock_guard lock(mutex_);
+    queued_.push_back({timeMs, hz});
+  }
+  changed_.notify_one();
+}
+
+bool SpeakerFeed::Resting() {
   std::lock_guard lock(mutex_);
-  queued_.push_back({timeMs, hz});
+  return tone_.AtRest() && queued_.empty() && !closing_;
+}
+
+void SpeakerFeed::WaitWhileResting() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !tone_.AtRest() || !queued_.empty() || closing_; });
+}
+
+void SpeakerFeed::Close() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_one();
 }
 
 std::span<const ToneChange> SpeakerFeed::Render(std::span<float> out, double nowMs) {

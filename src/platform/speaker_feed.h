@@ -4,6 +4,7 @@
 // rhythm, one block late.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -21,6 +22,15 @@ class SpeakerFeed {
   // The callback's side, from any thread: fills out with the block that
   // ends at nowMs, and returns the changes it rendered, at their frames.
   std::span<const ToneChange> Render(std::span<float> out, double nowMs);
+  // The callback's side: whether the speaker rests (silent, its soft end
+  // faded, no change queued), so every block would be silence.
+  bool Resting();
+  // The callback's side: sleeps while the speaker rests, until a change is
+  // queued or the card closes. A sound card's thread that sleeps here asks
+  // for nothing, so nothing wakes the process.
+  void WaitWhileResting();
+  // The card closes: no callback sleeps in WaitWhileResting any more.
+  void Close();
   // The time of the last change queued.
   double LastChangeMs() const { return lastChangeMs_; }
 
@@ -29,7 +39,9 @@ class SpeakerFeed {
   double blockMs_;
   ToneGenerator tone_;
   std::mutex mutex_;
+  std::condition_variable changed_;
   std::vector<SpeakerChange> queued_;  // guarded by mutex_
+  bool closing_ = false;               // guarded by mutex_
   double lastChangeMs_ = -1e9;
   std::vector<SpeakerChange> rendering_;  // the callback's
   std::vector<ToneChange> atFrames_;      // the callback's

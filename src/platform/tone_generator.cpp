@@ -17,6 +17,9 @@ constexpr double kRampMs = 1.0;              // soft enough not to click
 constexpr double kAmplitude = 0.21;
 // A pitch this close to the Nyquist frequency has no audible part left.
 constexpr double kHighestPitchPerRate = 0.45;
+// What the filters still ring with when they count as silent: 120 dB below
+// full scale, under the last bit of 16-bit sound.
+constexpr double kRestLevel = 1e-6;
 
 // The band-limited step's correction near an edge at phase 0 (PolyBLEP).
 double PolyBlep(double t, double dt) {
@@ -45,6 +48,8 @@ double ToneGenerator::Biquad::Step(double x) {
   z2 = b2 * x - a2 * y;
   return y;
 }
+
+bool ToneGenerator::Biquad::Quiet() const { return std::abs(z1) < kRestLevel && std::abs(z2) < kRestLevel; }
 
 ToneGenerator::ToneGenerator(double sampleRateHz)
     : sampleRateHz_(sampleRateHz), gainStep_(1.0 / (kRampMs * 0.001 * sampleRateHz)) {
@@ -111,4 +116,11 @@ void ToneGenerator::Render(std::span<float> out, std::span<const ToneChange> cha
     out[frame] = NextSample();
   }
   while (next < changes.size()) Apply(changes[next++].hz);
+  atRest_ = gain_ == 0.0 && gainTarget_ == 0.0 && highPass_.Quiet() && lowPass_.Quiet();
+  if (atRest_) {
+    // What is left is far below hearing; cleared, the next tone does not
+    // depend on how long the rest was.
+    highPass_.z1 = highPass_.z2 = lowPass_.z1 = lowPass_.z2 = 0.0;
+    phase_ = 0.0;
+  }
 }

@@ -26,12 +26,19 @@ class ToneGenerator {
   // A change to the pitch already sounding changes nothing.
   void Render(std::span<float> out, std::span<const ToneChange> changes);
 
+  // True when the last block ended silent, its soft end finished and nothing
+  // left ringing in the filters: until the next change every block would be
+  // zeros, so the caller may stop rendering. From rest the next tone starts
+  // exactly as a new generator's first one.
+  bool AtRest() const { return atRest_; }
+
  private:
   // A second-order filter section, transposed direct form II.
   struct Biquad {
     double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double z1 = 0, z2 = 0;
     double Step(double x);
+    bool Quiet() const;
   };
 
   void Apply(std::uint16_t hz);
@@ -45,4 +52,5 @@ class ToneGenerator {
   double gainStep_;  // envelope change per frame
   Biquad highPass_;
   Biquad lowPass_;
+  bool atRest_ = true;
 };
