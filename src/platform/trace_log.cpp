@@ -17,6 +17,6 @@ void TraceLog::Note(const char* event, double value) {
   const double nowMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
   std::lock_guard lock(mutex_);
-  std::fprintf(file_, "%.3f %s %g\n", nowMs, event, value);
+  std::fprintf(file_, "%.3f %s %.10g\n", nowMs, event, value);
   std::fflush(file_);
 }

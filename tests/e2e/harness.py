@@ -7,7 +7,9 @@ step ends the test with a message, and the X server, the program and the
 test's folder (unless it failed) go with it.
 
 The tones heard are measured by e2e_tone_track, the one tone detector of
-these tests; the pictures by e2e_window_tool and xwd.
+these tests; the pictures by e2e_window_tool and xwd. While no tone sounds the
+sound card rests and the disk driver writes nothing, so the program's trace
+(NOTERAMA_TRACE) tells where the rests fall and how long each tone sounded.
 """
 
 import os
@@ -27,6 +29,7 @@ TIMER_HZ = 1193182
 # The twelve keys of the lowest octave; each octave above doubles them.
 OCTAVE_HZ = (139, 148, 156, 166, 174, 186, 197, 209, 221, 234, 248, 263)
 END_MARK = 50
+AUDIO_RATE_HZ = 48000  # the disk driver's file: 32-bit float, mono
 
 
 class Failure(Exception):
@@ -124,8 +127,9 @@ class Picture:
 
 def program_environment(base, audio_path):
     """The program's environment: SDL's disk audio driver writing audio_path,
-    the sanitizers told about the system libraries' leaks."""
-    return dict(base, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_path,
+    the program's trace beside it, the sanitizers told about the system
+    libraries' leaks."""
+    return dict(base, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_path, NOTERAMA_TRACE=audio_path + ".trace",
                 LSAN_OPTIONS="suppressions=" + SUPPRESSIONS, ASAN_OPTIONS="fast_unwind_on_malloc=0")
 
 
@@ -318,13 +322,46 @@ class Session:
 
     # --- Sound -----------------------------------------------------------------
 
-    def audio_samples(self):
-        """The sound written so far, in samples."""
-        return os.path.getsize(self.audio) // 4
+    def trace(self):
+        """The program's trace so far: (ms, event, value) for each line."""
+        events = []
+        for line in open(self.audio + ".trace"):
+            fields = line.split()
+            if len(fields) == 3:
+                events.append((float(fields[0]), fields[1], float(fields[2])))
+        return events
 
-    def tones(self, rate=None):
+    def sound_as_heard(self):
+        """The sound file with each rest of the card put back as silence of the
+        rest's length; its path."""
+        data = open(self.audio, "rb").read()
+        heard, taken, rest = bytearray(), 0, None
+        for ms, event, frames in self.trace():
+            if event == "audio-rest":
+                rest = (ms, 4 * int(frames))
+            elif event == "audio-wake" and rest is not None:
+                heard += data[taken:rest[1]] + bytes(4 * round((ms - rest[0]) * AUDIO_RATE_HZ / 1000))
+                taken, rest = rest[1], None
+        heard += data[taken:]
+        path = self.audio + ".heard.raw"
+        open(path, "wb").write(heard)
+        return path
+
+    def sounded(self):
+        """Each tone as the program set it: (Hz, ms it sounded), on the real
+        clock, from the trace's times of the changes leaving the tone
+        generator."""
+        tones, hz, since = [], 0, 0
+        for ms, event, value in self.trace():
+            if event == "tone-out":
+                if hz:
+                    tones.append((hz, ms - since))
+                hz, since = int(value), ms
+        return tones
+
+    def tones(self):
         """The tones heard so far."""
-        args = [self.tool("e2e_tone_track"), self.audio] + (["--rate", "%.0f" % rate] if rate else [])
+        args = [self.tool("e2e_tone_track"), self.sound_as_heard()]
         result = subprocess.run(args, capture_output=True, text=True, timeout=STEP_S)
         if result.returncode != 0:
             fail("no tones from %s: %s" % (self.audio, result.stderr.strip()))

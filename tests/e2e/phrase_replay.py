@@ -10,8 +10,8 @@ import harness
 
 # x, y, Hz, ms held, where 0 means "slide on to the next key".
 PHRASE = ((30, 400, 139, 300), (350, 400, 418, 500), (88, 400, 174, 0), (580, 400, 936, 300))
-# Each edge of a tone may be late by as much as the disk driver's thread is
-# late to its next buffer, which on a busy machine is a few milliseconds and
+# Each edge of a tone may be late by as much as the sound card's thread is
+# late to its next block, which on a busy machine is a few milliseconds and
 # now and then more.
 SLACK_MS = 25
 
@@ -49,18 +49,21 @@ def test(e2e):
 
     heard = e2e.tones()
     e2e.report_tones(heard)
+    sounded = e2e.sounded()
+    print("sounded (Hz, ms): " + ", ".join("%d %.1f" % tone for tone in sounded))
     # The tones heard while recording, then the same again from the playback.
-    # Both are measured on the sound file's clock, so their ratio does not
-    # depend on how fast the disk driver writes.
-    if len(heard) != 2 * len(PHRASE):
-        harness.fail("%d tones heard, not the %d of the phrase twice" % (len(heard), len(PHRASE)))
+    if len(heard) != 2 * len(PHRASE) or len(sounded) != 2 * len(PHRASE):
+        harness.fail("%d tones heard, %d sounded, not the %d of the phrase twice"
+                     % (len(heard), len(sounded), len(PHRASE)))
     problems = []
-    for i, tone in enumerate(heard):
+    for i, (tone, (hz, _)) in enumerate(zip(heard, sounded)):
         wrong = harness.pitch_problem(tone.hz, PHRASE[i % len(PHRASE)][2])
         if wrong:
             problems.append("tone %d sounded %s" % (i + 1, wrong))
+        if hz != PHRASE[i % len(PHRASE)][2]:
+            problems.append("tone %d was set to %d Hz" % (i + 1, hz))
     for i in range(len(PHRASE)):
-        live, played = heard[i].length_ms, heard[len(PHRASE) + i].length_ms
+        live, played = sounded[i][1], sounded[len(PHRASE) + i][1]
         want = live * 23 / 20
         if abs(played - want) > SLACK_MS:
             problems.append("tone %d was heard for %.0f ms while recording and played for %.0f ms, not %.0f ms"

@@ -37,8 +37,8 @@ key Esc
 wait 300
 """
 TAKES = ("take1", "take2")
-# Each edge of a tone may be late by as much as the disk driver's thread is
-# late to its next buffer.
+# Each edge of a tone may be late by as much as the sound card's thread is
+# late to its next block.
 SLACK_MS = 25
 
 
@@ -83,9 +83,7 @@ def test(e2e):
         if os.path.getsize(e2e.path(take)) != 30000:
             harness.fail("%s does not hold 30000 bytes" % take)
 
-    # The sound file's own pace against the real clock, for the lengths.
     e2e.start(e2e.path("second-run.raw"))
-    start_samples, start_s = e2e.audio_samples(), time.monotonic()
     e2e.key("space")
     e2e.picture("main")
     runs = []
@@ -97,23 +95,25 @@ def test(e2e):
         e2e.wait_heard("the playback of " + take, len(runs))
         # Play raised again, no finger left: the playback is over.
         e2e.picture("main")
-    rate = (e2e.audio_samples() - start_samples) / (time.monotonic() - start_s)
     e2e.key("F1")
     e2e.expect_exit(0, "F1")
 
-    heard = e2e.tones(rate)
-    e2e.report_tones(heard, "heard at %.0f samples a second" % rate)
+    heard = e2e.tones()
+    e2e.report_tones(heard)
+    sounded = e2e.sounded()
+    print("sounded (Hz, ms): " + ", ".join("%d %.1f" % tone for tone in sounded))
     print("recorded (key, cells): " + ", ".join("%d %d" % run for run in runs))
     problems = []
-    for (code, cells), tone in zip(runs, heard):
+    for (code, cells), tone, (_, ms) in zip(runs, heard, sounded):
         wrong = harness.pitch_problem(tone.hz, harness.key_hz(code))
         if wrong:
             problems.append("key %d sounded %s" % (code, wrong))
-        if abs(tone.length_ms - cells * 23) > SLACK_MS:
+        if abs(ms - cells * 23) > SLACK_MS:
             problems.append("key %d, recorded for %d cells, played for %.0f ms, not %d ms"
-                            % (code, cells, tone.length_ms, cells * 23))
-    if len(heard) != len(runs):
-        problems.append("%d tones heard for the %d runs of keys recorded" % (len(heard), len(runs)))
+                            % (code, cells, ms, cells * 23))
+    if len(heard) != len(runs) or len(sounded) != len(runs):
+        problems.append("%d tones heard, %d sounded, for the %d runs of keys recorded"
+                        % (len(heard), len(sounded), len(runs)))
     if problems:
         harness.fail("the playbacks did not sound what the files hold: " + "; ".join(problems))
 
