@@ -1,7 +1,6 @@
 // The three yes/no questions and the Quit button.
 #include "files/confirm_dialogs.h"
 
-#include "files/button_click.h"
 #include "files/recording_file_io.h"
 #include "files/recording_files.h"
 #include "platform/pc.h"
@@ -20,15 +19,8 @@ const ScreenButton& NoAnswer() { return CommandButtons[NoButton]; }
 
 // The raised look of ButtonUp, drawn on the box's own fill.
 void DrawAnswerButtonsRaised() {
-  for (const ScreenButton* b : {&YesAnswer(), &NoAnswer()}) {
-    SetColor(0);
-    OutTextXY(b->labelX, b->labelY, b->label);
-    Line(b->x1, b->y2, b->x2, b->y2);
-    Line(b->x2, b->y2, b->x2, b->y1);
-    SetColor(15);
-    Line(b->x1, b->y1, b->x1, b->y2);
-    Line(b->x1, b->y1, b->x2, b->y1);
-  }
+  DrawRaisedFace(YesAnswer());
+  DrawRaisedFace(NoAnswer());
   SetColor(0);
 }
 
@@ -124,16 +116,7 @@ void AskQuit() {
 
 }  // namespace
 
-void DrawQuestionBox() {
-  SetFillStyle(SolidFill, 5);
-  Bar(170, 140, 440, 320);
-  SetColor(15);
-  Line(170, 140, 440, 140);
-  Line(170, 140, 170, 320);
-  SetColor(0);
-  Line(170, 320, 440, 320);
-  Line(440, 320, 440, 140);
-}
+void DrawQuestionBox() { DrawBox(170, 140, 440, 320, 5, Bevel::Raised, LastEdges::BottomRight); }
 
 void HandleQuitButton() {
   // The window's close button asks as the Quit button does.

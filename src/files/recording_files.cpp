@@ -1,7 +1,6 @@
 // Loading and saving recordings through a typed file name.
 #include "files/recording_files.h"
 
-#include "files/button_click.h"
 #include "files/confirm_dialogs.h"
 #include "files/recording_file_io.h"
 #include "music/recorder.h"
@@ -31,12 +30,8 @@ void RunFromButton(ButtonId id, void (*dialog)()) {
   TogglePointer();
 }
 
-void ClearNameField() {
-  SetFillStyle(SolidFill, 0);
-  Bar(180, 290, 432, 340);
-  Line(180, 340, 432, 340);
-  Line(432, 340, 432, 290);
-}
+// The black field sinks into the dialog: only its light edges show.
+void ClearNameField() { DrawBox(180, 290, 432, 340, 0, Bevel::Sunk, LastEdges::BottomRight); }
 
 void RedrawNameField(const std::string& name) {
   ClearNameField();
@@ -93,25 +88,13 @@ void HandleSaveButton() {
 }
 
 void DrawFileDialog(const char* secondLine) {
-  SetFillStyle(SolidFill, 5);
-  Bar(170, 210, 440, 350);
-  SetColor(15);
-  Line(170, 210, 440, 210);
-  Line(170, 210, 170, 350);
-  SetColor(0);
-  Line(170, 350, 440, 350);
-  Line(440, 350, 440, 210);
+  DrawBox(170, 210, 440, 350, 5, Bevel::Raised, LastEdges::BottomRight);
   SetTextStyle(TriplexFont, HorizDir, 4);
   OutTextXY(180, 210, "Enter File Name");
-  SetFillStyle(SolidFill, 0);
   SetTextStyle(TriplexFont, HorizDir, 1);
   OutTextXY(180, 255, secondLine);
   SetTextStyle(TriplexFont, HorizDir, 2);
-  Bar(180, 290, 432, 340);
-  // The field's bottom and right edges are light, so that it looks sunk in.
-  SetColor(15);
-  Line(180, 340, 432, 340);
-  Line(432, 340, 432, 290);
+  ClearNameField();
 }
 
 void EnterFileName(std::string& name) {

@@ -29,11 +29,9 @@ constexpr std::array<FingerPosition, 36> FingerPositions{{
     {528, 335}, {543, 395}, {557, 335}, {572, 395}, {586, 335}, {601, 395},  // F#3 .. B3
 }};
 
-bool OnPlay() { return 100 < state.mouseY && state.mouseY < 150 && 350 < state.mouseX && state.mouseX < 425; }
+bool OnPlay() { return MouseOn(CommandButtons[PlayButton], ButtonArea::Inside); }
 
-bool OnStop() {
-  return 100 <= state.mouseY && state.mouseY <= 150 && 435 <= state.mouseX && state.mouseX <= 510;
-}
+bool OnStop() { return MouseOn(CommandButtons[StopButton], ButtonArea::WithEdges); }
 
 void PlayFrom(std::int16_t cell) {
   state.playPos = cell;

@@ -8,15 +8,9 @@
 
 namespace {
 
-bool InRect(int x1, int y1, int x2, int y2) {
-  return x1 <= state.mouseX && state.mouseX <= x2 && y1 <= state.mouseY && state.mouseY <= y2;
-}
+bool OnRecord() { return MouseOn(CommandButtons[RecordButton], ButtonArea::Inside); }
 
-// Inside the Record button's border.
-bool OnRecord() { return InRect(521, 101, 629, 149); }
-
-// The Stop button, its border included.
-bool OnStop() { return InRect(435, 100, 510, 150); }
+bool OnStop() { return MouseOn(CommandButtons[StopButton], ButtonArea::WithEdges); }
 
 void DrawButton(ButtonId button, bool pressed) {
   SetTextStyle(TriplexFont, HorizDir, 4);

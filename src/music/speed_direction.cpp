@@ -34,14 +34,7 @@ constexpr std::array<SpeedSlot, 11> SpeedSlots{{
     {233, 245, 241, 11},
 }};
 
-bool OnSlider() {
-  return (state.mouseButtons == 1 || state.mouseButtons == 2) && 67 <= state.mouseX && state.mouseX <= 245 &&
-         215 <= state.mouseY && state.mouseY <= 235;
-}
-
-bool InRect(int x1, int y1, int x2, int y2) {
-  return x1 <= state.mouseX && state.mouseX <= x2 && y1 <= state.mouseY && state.mouseY <= y2;
-}
+bool OnSlider() { return (state.mouseButtons == 1 || state.mouseButtons == 2) && MouseIn(67, 215, 245, 235); }
 
 }  // namespace
 
@@ -74,9 +67,9 @@ void SelectSpeedSlot(int slot) {
 void HandleDirectionButtons() {
   if (state.mouseButtons != 1 && state.mouseButtons != 2) return;
   // Only the other direction's button acts, so a held button switches once.
-  if (state.forward == 1 && InRect(330, 195, 405, 245)) {
+  if (state.forward == 1 && MouseOn(CommandButtons[BackwardButton], ButtonArea::WithEdges)) {
     SetDirectionBackward();
-  } else if (state.forward == 0 && InRect(425, 195, 500, 245)) {
+  } else if (state.forward == 0 && MouseOn(CommandButtons[ForwardButton], ButtonArea::WithEdges)) {
     SetDirectionForward();
   }
 }

@@ -1,6 +1,8 @@
-// The table of screen buttons and their raised and pressed looks.
+// The table of screen buttons, their raised and pressed looks, the boxes of
+// the dialogs and panels, and the hit tests.
 #include "platform/pc.h"
 #include "screen/main_screen.h"
+#include "state/program_state.h"
 
 const std::array<ScreenButton, ButtonCount> CommandButtons{{
     {10, 100, 85, 150, "Quit", 15, 100, 1},
@@ -26,26 +28,60 @@ void Label(const ScreenButton& b, int x, int y) {
 
 }  // namespace
 
+void DrawEdges(int x1, int y1, int x2, int y2, Bevel bevel, LastEdges last) {
+  const int topLeft = bevel == Bevel::Raised ? 15 : 0;
+  const int bottomRight = bevel == Bevel::Raised ? 0 : 15;
+  auto drawTopLeft = [&] {
+    SetColor(topLeft);
+    Line(x1, y1, x2, y1);
+    Line(x1, y1, x1, y2);
+  };
+  auto drawBottomRight = [&] {
+    SetColor(bottomRight);
+    Line(x1, y2, x2, y2);
+    Line(x2, y2, x2, y1);
+  };
+  if (last == LastEdges::TopLeft) {
+    drawBottomRight();
+    drawTopLeft();
+  } else {
+    drawTopLeft();
+    drawBottomRight();
+  }
+}
+
+void DrawBox(int x1, int y1, int x2, int y2, int fill, Bevel bevel, LastEdges last) {
+  SetFillStyle(SolidFill, fill);
+  Bar(x1, y1, x2, y2);
+  DrawEdges(x1, y1, x2, y2, bevel, last);
+}
+
+void DrawRaisedFace(const ScreenButton& b) {
+  SetColor(0);
+  Label(b, b.labelX, b.labelY);
+  DrawEdges(b.x1, b.y1, b.x2, b.y2, Bevel::Raised, LastEdges::TopLeft);
+}
+
 void ButtonUp(const ScreenButton& b) {
   SetFillStyle(SolidFill, 5);
   Bar(b.x1, b.y1, b.x2, b.y2);
-  SetColor(0);
-  Label(b, b.labelX, b.labelY);
-  Line(b.x1, b.y2, b.x2, b.y2);
-  Line(b.x2, b.y2, b.x2, b.y1);
-  SetColor(15);
-  Line(b.x1, b.y1, b.x1, b.y2);
-  Line(b.x1, b.y1, b.x2, b.y1);
+  DrawRaisedFace(b);
 }
 
 void ButtonDown(const ScreenButton& b) {
-  SetFillStyle(SolidFill, b.pressedFill);
-  Bar(b.x1, b.y1, b.x2, b.y2);
-  SetColor(15);
-  Line(b.x1, b.y2, b.x2, b.y2);
-  Line(b.x2, b.y2, b.x2, b.y1);
-  SetColor(0);
-  Line(b.x1, b.y1, b.x1, b.y2);
-  Line(b.x1, b.y1, b.x2, b.y1);
+  DrawBox(b.x1, b.y1, b.x2, b.y2, b.pressedFill, Bevel::Sunk, LastEdges::TopLeft);
   Label(b, b.labelX + 1, b.labelY + 1);
+}
+
+bool MouseIn(int x1, int y1, int x2, int y2) {
+  return x1 <= state.mouseX && state.mouseX <= x2 && y1 <= state.mouseY && state.mouseY <= y2;
+}
+
+bool MouseOn(const ScreenButton& b, ButtonArea area) {
+  if (area == ButtonArea::WithEdges) return MouseIn(b.x1, b.y1, b.x2, b.y2);
+  return MouseIn(b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
+}
+
+bool LeftClickInside(const ScreenButton& b) {
+  return state.mouseButtons == 1 && MouseOn(b, ButtonArea::Inside);
 }

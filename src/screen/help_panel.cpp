@@ -46,24 +46,9 @@ constexpr std::array<HelpLine, 23> kHelpBody{{
 constexpr int kBodyX = 125;
 
 void DrawPanel() {
-  SetFillStyle(SolidFill, 5);
-  Bar(110, 15, 530, 455);
-  SetColor(15);
-  Line(110, 15, 530, 15);
-  Line(110, 15, 110, 455);
-  SetColor(0);
-  Line(110, 455, 530, 455);
-  Line(530, 455, 530, 15);
-
-  // The white page sinks into the frame: dark top and left edge.
-  SetFillStyle(SolidFill, 15);
-  Bar(120, 25, 520, 445);
-  SetColor(15);
-  Line(120, 445, 520, 445);
-  Line(520, 445, 520, 25);
-  SetColor(0);
-  Line(120, 25, 520, 25);
-  Line(120, 25, 120, 445);
+  DrawBox(110, 15, 530, 455, 5, Bevel::Raised, LastEdges::BottomRight);
+  // The white page sinks into the frame.
+  DrawBox(120, 25, 520, 445, 15, Bevel::Sunk, LastEdges::TopLeft);
 
   SetUserCharSize(1, 2, 1, 2);
   SetTextStyle(TriplexFont, HorizDir, 0);
@@ -92,8 +77,7 @@ void WaitForButtonsUp() {
 
 void HandleHelpButton() {
   const ScreenButton& help = CommandButtons[HelpButton];
-  if (state.mouseButtons == 1 && state.mouseY > help.y1 && state.mouseY < help.y2 && state.mouseX > help.x1 &&
-      state.mouseX < help.x2) {
+  if (LeftClickInside(help)) {
     SetTextStyle(TriplexFont, HorizDir, 4);
     TogglePointer();
     ButtonDown(help);

@@ -68,35 +68,6 @@ void DrawKeyNames() {
   }
 }
 
-// Bodies, labels and dark edges of the command buttons; their light edges
-// come last, after the speed scale.
-void DrawCommandButtonBodies() {
-  SetTextStyle(TriplexFont, HorizDir, 4);
-  for (ButtonId id : kCommandRow) {
-    const ScreenButton& b = CommandButtons[id];
-    Bar(b.x1, b.y1, b.x2, b.y2);
-    OutTextXY(b.labelX, b.labelY, b.label);
-    Line(b.x1, b.y2, b.x2, b.y2);
-    Line(b.x2, b.y2, b.x2, b.y1);
-  }
-}
-
-// Playback runs forwards at start: backward raised, forward pressed.
-void DrawDirectionButtons() {
-  const ScreenButton& back = CommandButtons[BackwardButton];
-  const ScreenButton& fwd = CommandButtons[ForwardButton];
-  Bar(back.x1, back.y1, back.x2, back.y2);
-  SetFillStyle(SolidFill, fwd.pressedFill);
-  Bar(fwd.x1, fwd.y1, fwd.x2, fwd.y2);
-  SetTextStyle(TriplexFont, HorizDir, 5);
-  for (int i = 0; i < 3; ++i) OutTextXY(back.labelX + i, back.labelY, back.label);
-  Line(back.x1, back.y2, back.x2, back.y2);
-  Line(back.x2, back.y2, back.x2, back.y1);
-  for (int i = 0; i < 3; ++i) OutTextXY(fwd.labelX + 1 + i, fwd.labelY + 1, fwd.label);
-  Line(fwd.x1, fwd.y1, fwd.x2, fwd.y1);
-  Line(fwd.x1, fwd.y2, fwd.x1, fwd.y1);
-}
-
 void DrawCaptions() {
   SetTextStyle(TriplexFont, HorizDir, 2);
   OutTextXY(80, 165, "Playback Speed");
@@ -107,19 +78,9 @@ void DrawCaptions() {
   OutTextXY(239, 190, "2");
 }
 
-void DrawLightEdges() {
-  SetColor(15);
-  for (ButtonId id : kCommandRow) {
-    const ScreenButton& b = CommandButtons[id];
-    Line(b.x1, b.y1, b.x1, b.y2);
-    Line(b.x1, b.y1, b.x2, b.y1);
-  }
-  const ScreenButton& back = CommandButtons[BackwardButton];
-  const ScreenButton& fwd = CommandButtons[ForwardButton];
-  Line(back.x1, back.y1, back.x2, back.y1);
-  Line(back.x1, back.y2, back.x1, back.y1);
-  Line(fwd.x2, fwd.y2, fwd.x2, fwd.y1);
-  Line(fwd.x1, fwd.y2, fwd.x2, fwd.y2);
+void DrawCommandButtons() {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  for (ButtonId id : kCommandRow) ButtonUp(CommandButtons[id]);
 }
 
 // Reads the sixteen colours into PaletteTable and the colour registers; a
@@ -156,12 +117,12 @@ void DrawMainScreen() {
   DrawKeyNames();
   SetTextStyle(TriplexFont, HorizDir, 8);
   for (int i = 0; i < 6; ++i) OutTextXY(60 + i, -10, "NOTERAMA");
-  DrawCommandButtonBodies();
-  DrawDirectionButtons();
   DrawCaptions();
   DrawSpeedScale();
   DrawSpeedMark(state.speedMarkX);
-  DrawLightEdges();
+  DrawCommandButtons();
+  // Playback runs forwards at start.
+  ShowDirection(true);
 
   // Only a plain file opens as the palette file: a folder of that name
   // would open, read as empty and leave the whole screen black.

@@ -46,11 +46,8 @@ void ShowDirection(bool forward) {
     return;
   }
   ButtonDown(fwd);
-  // Its light edges last, as the main screen draws them, so that they keep
-  // their corners and the look is the one of the start.
-  SetColor(15);
-  Line(fwd.x1, fwd.y2, fwd.x2, fwd.y2);
-  Line(fwd.x2, fwd.y2, fwd.x2, fwd.y1);
+  // Intended: pressed forward keeps the light corners of its first look.
+  DrawEdges(fwd.x1, fwd.y1, fwd.x2, fwd.y2, Bevel::Sunk, LastEdges::BottomRight);
   ButtonUp(back);
   SetColor(0);  // as the backward case leaves it
 }
