@@ -1,5 +1,6 @@
 // noterama-headless: the program on the scripted PC.
 //   noterama-headless [--script FILE] [--speaker FILE] [--dir DIR]
+//   noterama-headless --help | --version
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,8 +14,12 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: noterama-headless [--script FILE] [--speaker FILE] [--dir DIR]\n"
+    "       noterama-headless --help | --version\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: noterama-headless [--script FILE] [--speaker FILE] [--dir DIR]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -26,6 +31,14 @@ int main(int argc, char** argv) {
   std::string dir;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts("noterama-headless " NOTERAMA_VERSION);
+      return 0;
+    }
     if (i + 1 >= argc) return Usage();
     if (arg == "--script") {
       scriptPath = argv[++i];

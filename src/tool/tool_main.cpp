@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
       "key, 50 the end mark).",
       "noterama-tool"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "noterama-tool " NOTERAMA_VERSION);
   app.footer(MidiNotesNote());
 
   std::string recording;
