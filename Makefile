@@ -1,16 +1,20 @@
 # The README's commands. Each installs what it needs first.
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev \
                 hershey-fonts-data console-setup-linux libsndfile1-dev libcli11-dev
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils x11-apps python3 sox libbenchmark-dev \
-                 libxtst-dev
+# CPack's Debian packages take dpkg-shlibdeps (dpkg-dev) and file.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils x11-apps python3 sox libbenchmark-dev \
+                 libxtst-dev lintian desktop-file-utils appstream man-db
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev
 
 JOBS := $(shell nproc)
 RUN_DIR := run
+PREFIX := /usr/local
 FUZZ_SECONDS := 60
 FUZZERS := palette sprites recording script midi link
 
-.PHONY: run test bench fuzz font-sheet deps-run deps-test deps-fuzz build-release build-test build-fuzz
+.PHONY: run test bench fuzz font-sheet package install deps-run deps-test deps-fuzz deps-package build-release \
+        build-test build-fuzz
 
 run: build-release
 	mkdir -p $(RUN_DIR)
@@ -19,8 +23,19 @@ run: build-release
 	cp noterama.doc $(RUN_DIR)/ 2>/dev/null || true
 	cd $(RUN_DIR) && ../build/release/noterama
 
-test: build-test
+# The release build too: a test packages it, as make package does.
+test: build-test build-release
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# build/noterama_VERSION_ARCH.deb, from the release build.
+package: build-release deps-package
+	rm -f build/noterama_*.deb build/package/noterama_*.deb
+	cpack -G DEB --config build/release/CPackConfig.cmake -B build/package
+	cp build/package/noterama_*.deb build/
+
+# The tree of the package under PREFIX (/usr/local unless given).
+install: build-release
+	cmake --install build/release --prefix $(PREFIX)
 
 # Every performance figure beside its aim, from a release build of its own.
 bench: deps-test
@@ -51,12 +66,15 @@ deps-test:
 deps-fuzz:
 	@./tools/install-packages $(FUZZ_PACKAGES)
 
+deps-package:
+	@./tools/install-packages $(PACKAGE_PACKAGES)
+
 build-release: deps-run
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DNOTERAMA_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
 build-test: deps-test
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DNOTERAMA_SANITIZE=ON
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DNOTERAMA_SANITIZE=ON -DNOTERAMA_RELEASE_BUILD=$(CURDIR)/build/release
 	cmake --build build/test -j $(JOBS)
 
 build-fuzz: deps-fuzz

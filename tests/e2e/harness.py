@@ -216,16 +216,17 @@ class Session:
 
     # --- The real program ------------------------------------------------------
 
-    def start(self, audio_path, expect_size=None):
-        """Starts noterama in the test's folder with SDL's disk audio driver
+    def start(self, audio_path, expect_size=None, command=None, env=None):
+        """Starts noterama (or the command given, with the environment's
+        changes in env) in the test's folder with SDL's disk audio driver
         writing to audio_path, and waits for its window. Then the desktop's
         pointer leaves the window, so that the program's mouse rests at (0, 0),
         where no pointer shows, until the test moves it."""
         self.audio = audio_path
         output = open(self.path("stdout.txt"), "a")
         errors = open(self.path("stderr.txt"), "a")
-        self.program = subprocess.Popen([self.tool("noterama")], cwd=self.dir,
-                                        env=program_environment(self.env, audio_path),
+        self.program = subprocess.Popen(command or [self.tool("noterama")], cwd=self.dir,
+                                        env=dict(program_environment(self.env, audio_path), **(env or {})),
                                         stdin=subprocess.DEVNULL, stdout=output, stderr=errors)
         found = self.run(["xdotool", "search", "--sync", "--name", "^Noterama$"], "no window named Noterama")
         self.window = found.split()[0]
