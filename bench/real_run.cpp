@@ -335,7 +335,7 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& da
   desk.Button(true);
   double cpuStart = 0;
   double cpuStartMs = 0;
-  for (int key = 0; trace.Count("delay", 20, recordMs) < kCells + 10; ++key) {
+  for (std::size_t key = 0; trace.Count("delay", 20, recordMs) < kCells + 10; ++key) {
     desk.Move(kKeys[key % std::size(kKeys)].x, kKeys[key % std::size(kKeys)].y);
     if (key == 5) {
       cpuStart = CpuMs(pid);
@@ -373,7 +373,7 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& da
   }
   processes.program = -1;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the program failed");
-  figures.peakMemoryMb = usage.ru_maxrss / 1024.0;
+  figures.peakMemoryMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   fs::remove_all(dir);
   return figures;
 }

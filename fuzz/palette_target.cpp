@@ -16,9 +16,9 @@ constexpr std::size_t kFileDialogBackdropBytes = 37800;
 void CheckColoursSet() {
   const Machine& m = TheMachine();
   FuzzCheck(m.graphicsShown, "the main screen shows");
-  for (int k = 0; k < 16; ++k) {
+  for (std::size_t k = 0; k < 16; ++k) {
     FuzzCheck(m.paletteMap[k] == k, "colour index k shows register k");
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       FuzzCheck(m.registers[k][c] == (PaletteTable[k][c] & 63), "register k holds entry k of the palette");
     }
   }

@@ -81,7 +81,7 @@ void LoadAndDraw() {
 int FuzzSpriteFiles(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return -1;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-  const std::size_t pointerSize = std::min<std::size_t>(data[0] | data[1] << 8, bytes.size());
+  const std::size_t pointerSize = std::min<std::size_t>(data[0] | std::size_t{data[1]} << 8, bytes.size());
   const std::string_view pointer = bytes.substr(0, pointerSize);
   const std::string_view finger = bytes.substr(pointerSize);
   WriteScratchFile("pointer.spr", pointer);

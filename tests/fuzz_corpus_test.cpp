@@ -91,6 +91,6 @@ TEST_P(FuzzInputs, EveryKeptInputPassesUnderTimerSignals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzInputs, ::testing::ValuesIn(kReaders),
-                         [](const ::testing::TestParamInfo<Reader>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Reader>& reader) { return reader.param.name; });
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST(ToneGenerator, TimerPitchRoundsTheDivisorDown) {
 }
 
 TEST(ToneGenerator, SoundsThePitchOfTheTimer) {
-  for (std::uint16_t hz : {139, 175, 208, 263, 330, 417, 523, 698, 880, 1052, 3000}) {
+  for (std::uint16_t hz :
+       std::initializer_list<std::uint16_t>{139, 175, 208, 263, 330, 417, 523, 698, 880, 1052, 3000}) {
     const std::vector<float> s = Render(1000, {{0, hz}});
     const double measured = MeasuredPitchHz(s);
     EXPECT_NEAR(measured, hz, hz * 0.005) << hz;
@@ -107,7 +108,7 @@ TEST(ToneGenerator, HighKeysDoNotAlias) {
 }
 
 TEST(ToneGenerator, LevelIsModerateForEveryKey) {
-  for (std::uint16_t hz : {139, 175, 263, 417, 523, 787, 1052}) {
+  for (std::uint16_t hz : std::initializer_list<std::uint16_t>{139, 175, 263, 417, 523, 787, 1052}) {
     const std::vector<float> s = Render(300, {{0, hz}});
     const float peak = PeakIn(s, 50, 300);
     EXPECT_GE(peak, 0.25f) << hz;

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<Glyph> glyphs;
-  for (int i = 0; i < kGlyphCount; ++i) glyphs.push_back(ParseRecord(records[i]));
+  for (std::size_t i = 0; i < kGlyphCount; ++i) glyphs.push_back(ParseRecord(records[i]));
   const std::string temporary = std::string(argv[2]) + ".tmp";
   {
     std::ofstream out(temporary);

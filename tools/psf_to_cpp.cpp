@@ -69,7 +69,8 @@ bool ReadAll(const char* path, std::vector<std::uint8_t>& bytes) {
 }
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 void Remember(Font& font, char32_t codePoint, std::size_t glyph) { font.glyphOf.emplace(codePoint, glyph); }
@@ -81,7 +82,7 @@ bool ReadPsf1Table(const std::vector<std::uint8_t>& b, std::size_t at, Font& fon
     bool inSequence = false;
     for (;;) {
       if (at + 2 > b.size()) return false;
-      const char32_t value = b[at] | b[at + 1] << 8;
+      const char32_t value = static_cast<char32_t>(b[at]) | static_cast<char32_t>(b[at + 1]) << 8;
       at += 2;
       if (value == 0xFFFF) break;
       if (value == 0xFFFE) inSequence = true;
@@ -107,10 +108,11 @@ bool ReadPsf2Table(const std::vector<std::uint8_t>& b, std::size_t at, Font& fon
         ++at;
         continue;
       }
-      const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-      if (extra < 0 || at + extra >= b.size()) return false;
-      char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
-      for (int k = 1; k <= extra; ++k) value = value << 6 | (b[at + k] & 0x3F);
+      if (lead >= 0x80 && lead < 0xC0) return false;  // a continuation byte cannot lead
+      const std::size_t extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+      if (at + extra >= b.size()) return false;
+      char32_t value = extra == 0 ? lead : lead & (0x3Fu >> extra);
+      for (std::size_t k = 1; k <= extra; ++k) value = value << 6 | (b[at + k] & 0x3Fu);
       at += 1 + extra;
       if (!inSequence) Remember(font, value, glyph);
     }
@@ -122,7 +124,8 @@ bool ReadGlyphs(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t 
   const std::size_t size = static_cast<std::size_t>(font.height);
   if (font.height <= 0 || at + count * size > b.size()) return false;
   for (std::size_t g = 0; g < count; ++g) {
-    font.glyphs.emplace_back(b.begin() + at + g * size, b.begin() + at + (g + 1) * size);
+    const auto first = b.begin() + static_cast<std::ptrdiff_t>(at + g * size);
+    font.glyphs.emplace_back(first, first + static_cast<std::ptrdiff_t>(size));
   }
   return true;
 }
@@ -134,7 +137,7 @@ bool ParseFont(const std::vector<std::uint8_t>& b, Font& font) {
     font.height = b[3];
     const std::size_t count = mode & kMode512 ? 512 : 256;
     return (mode & (kModeHasTable | kModeSequences)) && ReadGlyphs(b, 4, count, font) &&
-           ReadPsf1Table(b, 4 + count * font.height, font);
+           ReadPsf1Table(b, 4 + count * static_cast<std::size_t>(font.height), font);
   }
   if (b.size() >= 32 && Le32(b, 0) == 0x864AB572) {
     constexpr std::uint32_t kHasTable = 0x01;
@@ -158,7 +161,7 @@ void WriteTable(std::ostream& out, const Font& font, const std::string& name, co
     const bool replaced = found == font.glyphOf.end();
     if (replaced) found = replacement;
     out << "    {";
-    for (int row = 0; row < font.height; ++row) {
+    for (std::size_t row = 0; row < static_cast<std::size_t>(font.height); ++row) {
       const int bits = found == font.glyphOf.end() ? 0 : font.glyphs[found->second][row];
       out << (row ? ", " : "") << "0x" << std::hex << std::setw(2) << std::setfill('0') << bits << std::dec;
     }

@@ -8,7 +8,7 @@ const std::array<std::uint16_t, 12> BaseFrequencies{139, 148, 156, 166, 174, 186
                                                     197, 209, 221, 234, 248, 263};
 
 std::uint16_t NoteFrequency(int code) {
-  const int index = code - 1;
+  const auto index = static_cast<std::size_t>(code - 1);
   return static_cast<std::uint16_t>(BaseFrequencies[index % 12] << (index / 12));
 }
 

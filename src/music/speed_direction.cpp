@@ -41,7 +41,7 @@ bool OnSlider() { return (state.mouseButtons == 1 || state.mouseButtons == 2) &&
 void HandleSpeedSlider() {
   if (OnSlider()) {
     for (int slot = 1; slot <= 11; ++slot) {
-      const SpeedSlot& s = SpeedSlots[slot - 1];
+      const SpeedSlot& s = SpeedSlots[static_cast<std::size_t>(slot - 1)];
       if (s.bandFirstX <= state.mouseX && state.mouseX <= s.bandLastX) {
         SelectSpeedSlot(slot);
         break;
@@ -52,7 +52,7 @@ void HandleSpeedSlider() {
 }
 
 void SelectSpeedSlot(int slot) {
-  const SpeedSlot& s = SpeedSlots[slot - 1];
+  const SpeedSlot& s = SpeedSlots[static_cast<std::size_t>(slot - 1)];
   // Every slot has its own delay, so an equal delay means this slot is shown.
   if (state.stepDelayMs == s.stepDelayMs) return;
   TogglePointer();

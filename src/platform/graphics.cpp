@@ -30,7 +30,7 @@ void RequireGraphics() {
 
 void Plot(int x, int y, int color) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-  TheMachine().pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(color & 15);
+  TheMachine().pixels[PixelIndex(x, y)] = static_cast<std::uint8_t>(color & 15);
 }
 
 void ThinLine(int x1, int y1, int x2, int y2, int color) {
@@ -69,7 +69,7 @@ void InitGraph(int, int, const char*) {
   m.graphicsEntered = true;
   m.graphicsShown = true;
   m.pixels.fill(0);
-  for (int k = 0; k < 16; ++k) m.paletteMap[k] = static_cast<std::uint8_t>(k);
+  for (std::size_t k = 0; k < m.paletteMap.size(); ++k) m.paletteMap[k] = static_cast<std::uint8_t>(k);
   NoteScreenChange();
 }
 
@@ -172,14 +172,13 @@ void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> area) {
   area[3] = static_cast<std::uint8_t>((height - 1) >> 8);
   const Machine& m = TheMachine();
   const std::size_t rowBytes = static_cast<std::size_t>((width + 1) / 2);
-  for (int row = 0; row < height; ++row) {
-    std::uint8_t* out = area.data() + 4 + row * rowBytes;
+  std::uint8_t* out = area.data() + 4;
+  for (int y = y1; y <= y2; ++y, out += rowBytes) {
     std::fill_n(out, rowBytes, 0);
-    const int y = y1 + row;
     for (int col = 0; col < width; ++col) {
       const int x = x1 + col;
       const bool inside = x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
-      const std::uint8_t c = inside ? m.pixels[y * kScreenWidth + x] : 0;
+      const std::uint8_t c = inside ? m.pixels[PixelIndex(x, y)] : 0;
       out[col / 2] |= static_cast<std::uint8_t>(col % 2 == 0 ? c << 4 : c);
     }
   }
@@ -196,8 +195,8 @@ void PutImage(int x, int y, std::span<const std::uint8_t> image, int mode) {
   const int rowsHeld = static_cast<int>((image.size() - 4) / rowBytes);
   const int rows = std::min({height, rowsHeld, kScreenHeight - y});
   Machine& m = TheMachine();
-  for (int row = 0; row < rows; ++row) {
-    const std::uint8_t* in = image.data() + 4 + row * rowBytes;
+  const std::uint8_t* in = image.data() + 4;
+  for (int row = 0; row < rows; ++row, in += rowBytes) {
     std::uint8_t* out = m.pixels.data() + (y + row) * kScreenWidth + x;
     for (int col = 0; col < width; ++col) {
       const std::uint8_t c = (col % 2 == 0 ? in[col / 2] >> 4 : in[col / 2]) & 15;

@@ -76,7 +76,7 @@ std::optional<PcKey> KeyFromName(std::string_view name) {
   if (rest.size() != 1) return std::nullopt;
   const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
   if (c >= 'A' && c <= 'Z') {
-    if (alt) return PcKey{true, kLetterScanCodes[c - 'A']};
+    if (alt) return PcKey{true, kLetterScanCodes[static_cast<std::size_t>(c - 'A')]};
     return PcKey{false, static_cast<std::uint8_t>(c - 'A' + 1)};
   }
   if (alt && c >= '1' && c <= '9') return PcKey{true, static_cast<std::uint8_t>(120 + c - '1')};

@@ -40,7 +40,8 @@ void ResetMachine() {
   machine = Machine{};
   machine.textChars.fill(' ');
   machine.textAttrs.fill(kTextAttribute);
-  for (int k = 0; k < 16; ++k) machine.paletteMap[k] = static_cast<std::uint8_t>(k);
+  for (std::size_t k = 0; k < machine.paletteMap.size(); ++k)
+    machine.paletteMap[k] = static_cast<std::uint8_t>(k);
   machine.registers = kDefaultColors;
   ResetGraphicsSettings();
 }
@@ -66,7 +67,7 @@ void RenderScreen(ScreenImage& image) {
     image.height = kScreenHeight;
     image.rgb.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     std::array<std::uint32_t, 16> colors;
-    for (int k = 0; k < 16; ++k) colors[k] = Rgb(machine.registers[machine.paletteMap[k]]);
+    for (std::size_t k = 0; k < colors.size(); ++k) colors[k] = Rgb(machine.registers[machine.paletteMap[k]]);
     for (std::size_t i = 0; i < machine.pixels.size(); ++i) image.rgb[i] = colors[machine.pixels[i] & 15];
     return;
   }
@@ -74,10 +75,10 @@ void RenderScreen(ScreenImage& image) {
   image.rgb.resize(static_cast<std::size_t>(kScreenWidth) * kTextScreenHeight);
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      const int cell = row * kTextColumns + column;
+      const std::size_t cell = TextCell(row, column);
       const std::uint8_t* glyph = Glyph8x16(machine.textChars[cell]);
-      const std::uint32_t fg = Rgb(kDefaultColors[machine.textAttrs[cell] & 15]);
-      const std::uint32_t bg = Rgb(kDefaultColors[(machine.textAttrs[cell] >> 4) & 7]);
+      const std::uint32_t fg = Rgb(kDefaultColors[machine.textAttrs[cell] & 15u]);
+      const std::uint32_t bg = Rgb(kDefaultColors[(machine.textAttrs[cell] >> 4) & 7u]);
       for (int y = 0; y < 16; ++y) {
         std::uint32_t* out = image.rgb.data() + (row * 16 + y) * kScreenWidth + column * 8;
         for (int x = 0; x < 8; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -15,6 +16,15 @@ constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 constexpr int kTextScreenHeight = 400;         // 25 rows of 8 x 16 cells
 constexpr std::uint8_t kTextAttribute = 0x07;  // light grey on black
+
+// Where the pixel at (x, y) of the screen lies in Machine::pixels.
+constexpr std::size_t PixelIndex(int x, int y) { return static_cast<std::size_t>(y * kScreenWidth + x); }
+
+// Where the text screen's cell at (row, column) lies in Machine::textChars and
+// Machine::textAttrs.
+constexpr std::size_t TextCell(int row, int column) {
+  return static_cast<std::size_t>(row * kTextColumns + column);
+}
 
 struct SpeakerChange {
   double timeMs;

@@ -90,7 +90,7 @@ void TextMode(int) {
 void WriteLine(std::string_view text) {
   Machine& m = TheMachine();
   for (char c : text) {
-    const int cell = m.cursorRow * kTextColumns + m.cursorColumn;
+    const std::size_t cell = TextCell(m.cursorRow, m.cursorColumn);
     m.textChars[cell] = static_cast<std::uint8_t>(c);
     m.textAttrs[cell] = kTextAttribute;
     if (++m.cursorColumn >= kTextColumns) NewTextLine();

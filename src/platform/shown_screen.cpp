@@ -1,7 +1,6 @@
 #include "platform/shown_screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -11,9 +10,9 @@ ScreenArea ChangedArea(const ScreenImage& now, const std::vector<std::uint32_t>&
   int top = now.height;
   int bottom = -1;
   for (int y = 0; y < now.height; ++y) {
-    const std::uint32_t* a = now.rgb.data() + static_cast<std::size_t>(y) * now.width;
-    const std::uint32_t* b = before.data() + static_cast<std::size_t>(y) * now.width;
-    if (std::memcmp(a, b, sizeof *a * now.width) == 0) continue;
+    const std::uint32_t* a = now.rgb.data() + y * now.width;
+    const std::uint32_t* b = before.data() + y * now.width;
+    if (std::equal(a, a + now.width, b)) continue;
     int x1 = 0;
     while (a[x1] == b[x1]) ++x1;
     int x2 = now.width - 1;
@@ -38,8 +37,8 @@ ScreenArea ShownScreen::Update() {
   if (!forgotten_ && shown_.size() == image_.rgb.size()) {
     area = ChangedArea(image_, shown_);
     for (int y = area.y; y < area.y + area.height; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * image_.width + area.x;
-      std::copy_n(image_.rgb.begin() + row, area.width, shown_.begin() + row);
+      const int first = y * image_.width + area.x;
+      std::copy_n(image_.rgb.begin() + first, area.width, shown_.begin() + first);
     }
   } else {
     shown_ = image_.rgb;

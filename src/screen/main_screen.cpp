@@ -42,7 +42,7 @@ constexpr std::array<std::array<int, 12>, 3> kKeyNameX{{
     {427, 441, 458, 470, 491, 514, 528, 545, 557, 574, 586, 605},
 }};
 // Within an octave the naturals are named first, then the sharps.
-constexpr std::array<int, 12> kKeyNameOrder{0, 2, 4, 5, 7, 9, 11, 1, 3, 6, 8, 10};
+constexpr std::array<std::size_t, 12> kKeyNameOrder{0, 2, 4, 5, 7, 9, 11, 1, 3, 6, 8, 10};
 
 constexpr std::array<ButtonId, 7> kCommandRow{QuitButton, HelpButton, LoadButton,  SaveButton,
                                               PlayButton, StopButton, RecordButton};
@@ -63,8 +63,8 @@ void DrawKeyboard() {
 }
 
 void DrawKeyNames() {
-  for (int octave = 0; octave < 3; ++octave) {
-    for (int key : kKeyNameOrder) OutTextXY(kKeyNameX[octave][key], kKeyNameY, kKeyNames[key]);
+  for (const auto& octaveX : kKeyNameX) {
+    for (std::size_t key : kKeyNameOrder) OutTextXY(octaveX[key], kKeyNameY, kKeyNames[key]);
   }
 }
 
@@ -88,7 +88,8 @@ void DrawCommandButtons() {
 void ReadPalette(std::istream& file) {
   PaletteReader reader{file};
   for (int k = 0; k < 16; ++k) {
-    for (std::uint8_t& level : PaletteTable[k]) {
+    auto& levels = PaletteTable[static_cast<std::size_t>(k)];
+    for (std::uint8_t& level : levels) {
       if (!ReadPaletteLevel(reader, level)) {
         CloseGraph();
         TextMode(80);
@@ -97,7 +98,7 @@ void ReadPalette(std::istream& file) {
         Halt(106);
       }
     }
-    SetRGBPalette(k, PaletteTable[k][0], PaletteTable[k][1], PaletteTable[k][2]);
+    SetRGBPalette(k, levels[0], levels[1], levels[2]);
   }
 }
 

@@ -98,15 +98,16 @@ void ImportMidi(const std::filesystem::path& midi, const std::filesystem::path& 
   // Sweep the steps with the notes sounding in each; the highest one wins.
   struct Edge {
     long long step;
-    int note;
+    std::size_t note;
     int change;  // +1 a note begins, -1 it ends
   };
   std::vector<Edge> edges;
   for (const MidiNote& note : tune.notes) {
     const StepSpan span = StepsOf(note, stepMs);
     if (span.first >= steps) continue;
-    edges.push_back({static_cast<long long>(span.first), note.note, +1});
-    edges.push_back({static_cast<long long>(std::min<double>(span.end, steps)), note.note, -1});
+    const auto number = static_cast<std::size_t>(note.note);
+    edges.push_back({static_cast<long long>(span.first), number, +1});
+    edges.push_back({static_cast<long long>(std::min<double>(span.end, steps)), number, -1});
   }
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.step < b.step; });
   std::array<int, 128> sounding{};

@@ -57,7 +57,7 @@ void ShowInfo(const std::filesystem::path& recording, std::ostream& out) {
   std::array<int, kKeyCount + 1> stepsOfKey{};
   int rests = 0;
   for (int cell = 1; cell <= playedSteps; ++cell) {
-    const int code = RecordingBuffer[cell];
+    const std::uint8_t code = RecordingBuffer[cell];
     if (code == 0) {
       ++rests;
     } else {
@@ -67,7 +67,7 @@ void ShowInfo(const std::filesystem::path& recording, std::ostream& out) {
   std::string names;
   int keysUsed = 0;
   for (int code = 1; code <= kKeyCount; ++code) {
-    if (stepsOfKey[code] == 0) continue;
+    if (stepsOfKey[static_cast<std::size_t>(code)] == 0) continue;
     ++keysUsed;
     names += ' ';
     names += KeyName(code);

@@ -14,11 +14,12 @@ constexpr std::array<const char*, 12> kSemitoneNames = {"C",  "C#", "D",  "D#", 
 }  // namespace
 
 std::string KeyName(int code) {
-  return std::string(kSemitoneNames[(code - 1) % 12]) + std::to_string((code - 1) / 12 + 1);
+  return std::string(kSemitoneNames[static_cast<std::size_t>((code - 1) % 12)]) +
+         std::to_string((code - 1) / 12 + 1);
 }
 
 std::string MidiNoteName(int note) {
-  return std::string(kSemitoneNames[note % 12]) + std::to_string(note / 12 - 1);
+  return std::string(kSemitoneNames[static_cast<std::size_t>(note % 12)]) + std::to_string(note / 12 - 1);
 }
 
 int MidiNoteOfKey(int code) {

@@ -27,7 +27,7 @@ void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes
 
 void PutVariableLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
   std::array<std::uint8_t, 5> groups{};
-  int count = 0;
+  std::size_t count = 0;
   do {
     groups[count++] = static_cast<std::uint8_t>(value & 0x7F);
     value >>= 7;
@@ -85,7 +85,7 @@ class ByteReader {
     Fail("a number in " + inside + " runs over 4 bytes");
   }
 
-  std::span<const std::uint8_t> Take(std::uint32_t count, const std::string& inside) {
+  std::span<const std::uint8_t> Take(std::size_t count, const std::string& inside) {
     if (count > Remaining()) {
       Fail(inside + " claims " + std::to_string(count) + " bytes, but only " + std::to_string(Remaining()) +
            " remain");
@@ -113,7 +113,7 @@ struct Contents {
   std::uint64_t endTick = 0;
 };
 
-int DataBytesOf(std::uint8_t status) {
+std::size_t DataBytesOf(std::uint8_t status) {
   const int kind = status & 0xF0;
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
@@ -160,7 +160,7 @@ void ReadTrack(ByteReader track, const std::string& name, Contents& contents) {
     } else {
       runningStatus = status;
       std::array<std::uint8_t, 2> data{};
-      for (int i = 0; i < DataBytesOf(status); ++i) {
+      for (std::size_t i = 0; i < DataBytesOf(status); ++i) {
         data[i] = track.Byte(event);
         if (data[i] >= 0x80)
           track.Fail("a data byte of " + name + " is " + std::to_string(data[i]) + ", above 127");

@@ -47,17 +47,17 @@ constexpr std::uint32_t kEndMarkLine = 0xC03030;
 bool IsBlackKey(int code) {
   constexpr std::array<bool, 12> kBlack = {false, true,  false, true,  false, false,
                                            true,  false, true,  false, true,  false};
-  return kBlack[(code - 1) % 12];
+  return kBlack[static_cast<std::size_t>((code - 1) % 12)];
 }
 
 class Picture {
  public:
   Picture(int width, int height)
-      : width_(width), height_(height), rgb_(static_cast<std::size_t>(width) * height, kPaper) {}
+      : width_(width), height_(height), rgb_(static_cast<std::size_t>(width * height), kPaper) {}
 
   void Fill(int x1, int y1, int x2, int y2, std::uint32_t color) {
     for (int y = std::max(y1, 0); y <= std::min(y2, height_ - 1); ++y) {
-      for (int x = std::max(x1, 0); x <= std::min(x2, width_ - 1); ++x) rgb_[y * width_ + x] = color;
+      for (int x = std::max(x1, 0); x <= std::min(x2, width_ - 1); ++x) rgb_[Index(x, y)] = color;
     }
   }
 
@@ -78,6 +78,8 @@ class Picture {
   const std::vector<std::uint32_t>& Rgb() const { return rgb_; }
 
  private:
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
+
   int width_;
   int height_;
   std::vector<std::uint32_t> rgb_;

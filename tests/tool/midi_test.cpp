@@ -312,7 +312,7 @@ TEST(ToolMidi, EveryCutAndEveryDamagedByteOfAFileIsReadOrRefusedSafely) {
   }
   int refused = 0;
   for (std::size_t at = 0; at < file.size(); ++at) {
-    for (std::uint8_t value : {0x00, 0x7F, 0x80, 0xFF}) {
+    for (std::uint8_t value : std::initializer_list<std::uint8_t>{0x00, 0x7F, 0x80, 0xFF}) {
       Bytes damaged = file;
       damaged[at] = value;
       refused +=

@@ -50,7 +50,7 @@ std::span<const float> Window(const std::vector<float>& samples, double fromMs, 
 double Rms(std::span<const float> samples) {
   double sum = 0;
   for (float s : samples) sum += s * s;
-  return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+  return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
 // The strongest frequency within 5% of around, by a Hann-windowed DFT.
@@ -61,10 +61,12 @@ double PeakHz(std::span<const float> samples, double around) {
     double re = 0;
     double im = 0;
     const double step = 2 * std::numbers::pi * hz / kRateHz;
+    const double count = static_cast<double>(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-      const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / samples.size());
-      re += samples[i] * hann * std::cos(step * i);
-      im += samples[i] * hann * std::sin(step * i);
+      const double at = static_cast<double>(i);
+      const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * at / count);
+      re += samples[i] * hann * std::cos(step * at);
+      im += samples[i] * hann * std::sin(step * at);
     }
     if (re * re + im * im > bestPower) {
       bestPower = re * re + im * im;
@@ -83,7 +85,7 @@ void ExpectWavFollowsLog(const std::vector<float>& wav, const std::vector<Speake
   std::size_t onset = 0;
   while (onset < wav.size() && std::abs(wav[onset]) < 0.02) ++onset;
   // The first tone fades in over a millisecond; the threshold falls inside it.
-  const double shiftMs = onset * 1000 / kRateHz - log.front().timeMs - 0.1;
+  const double shiftMs = static_cast<double>(onset) * 1000 / kRateHz - log.front().timeMs - 0.1;
   for (std::size_t i = 0; i + 1 < log.size(); ++i) {
     const double fromMs = log[i].timeMs + shiftMs;
     const double toMs = log[i + 1].timeMs + shiftMs;
@@ -100,7 +102,7 @@ void ExpectWavFollowsLog(const std::vector<float>& wav, const std::vector<Speake
   }
   const double endMs = log.back().timeMs + shiftMs;
   EXPECT_LT(Rms(Window(wav, endMs + 2, endMs + 5)), Rms(Window(wav, endMs - 4, endMs - 1)) / 4) << what;
-  EXPECT_NEAR(wav.size() * 1000 / kRateHz, endMs + 5, 1.5)
+  EXPECT_NEAR(static_cast<double>(wav.size()) * 1000 / kRateHz, endMs + 5, 1.5)
       << what << ": the render ends 5 ms after the playback";
 }
 
