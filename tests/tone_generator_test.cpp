@@ -231,7 +231,7 @@ class BlockRenderer {
 };
 
 TEST(ToneGenerator, RestsOnceItsSoftEndHasFadedAndStartsAfreshAfterAPause) {
-  for (const std::uint16_t hz : {139, 440, 1052}) {
+  for (const std::uint16_t hz : std::initializer_list<std::uint16_t>{139, 440, 1052}) {
     BlockRenderer played;
     EXPECT_TRUE(played.generator().AtRest()) << "a new generator has nothing to play";
     played.Blocks(50, 7, 330);
