@@ -66,7 +66,7 @@ std::uint32_t FromLinear(double linear) {
 Picture Scale(const Picture& square, int size) {
   const int side = square.width;
   const double step = static_cast<double>(side) / size;
-  Picture scaled{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size)};
+  Picture scaled{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size * size))};
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       std::array<double, 3> sum{};
@@ -75,14 +75,14 @@ Picture Scale(const Picture& square, int size) {
         const double wy = std::min<double>(sy + 1, (y + 1) * step) - std::max<double>(sy, y * step);
         for (int sx = static_cast<int>(x * step); sx < side && sx < (x + 1) * step; ++sx) {
           const double w = wy * (std::min<double>(sx + 1, (x + 1) * step) - std::max<double>(sx, x * step));
-          const std::uint32_t pixel = square.rgb[static_cast<std::size_t>(sy) * side + sx];
-          for (int c = 0; c < 3; ++c) sum[c] += w * ToLinear(pixel >> (16 - 8 * c) & 0xFF);
+          const std::uint32_t pixel = square.rgb[static_cast<std::size_t>(sy * side + sx)];
+          for (std::size_t c = 0; c < 3; ++c) sum[c] += w * ToLinear(pixel >> (16 - 8 * c) & 0xFF);
           weight += w;
         }
       }
       std::uint32_t pixel = 0;
-      for (int c = 0; c < 3; ++c) pixel = pixel << 8 | FromLinear(sum[c] / weight);
-      scaled.rgb[static_cast<std::size_t>(y) * size + x] = pixel;
+      for (std::size_t c = 0; c < 3; ++c) pixel = pixel << 8 | FromLinear(sum[c] / weight);
+      scaled.rgb[static_cast<std::size_t>(y * size + x)] = pixel;
     }
   }
   return scaled;
@@ -92,7 +92,7 @@ Picture Scale(const Picture& square, int size) {
 // rows below that repeat it: the keys are tall, so few rectangles remain.
 std::string Svg(const Picture& square) {
   const int side = square.width;
-  const auto at = [&](int x, int y) { return square.rgb[static_cast<std::size_t>(y) * side + x]; };
+  const auto at = [&](int x, int y) { return square.rgb[static_cast<std::size_t>(y * side + x)]; };
   std::vector<bool> drawn(square.rgb.size());
   char colour[8];
   std::snprintf(colour, sizeof colour, "#%06x", at(0, 0));
@@ -103,7 +103,7 @@ std::string Svg(const Picture& square) {
     for (int x = 0; x < side;) {
       int end = x + 1;
       while (end < side && at(end, y) == at(x, y)) ++end;
-      if (drawn[static_cast<std::size_t>(y) * side + x]) {
+      if (drawn[static_cast<std::size_t>(y * side + x)]) {
         x = end;
         continue;
       }
@@ -116,7 +116,7 @@ std::string Svg(const Picture& square) {
       };
       int bottom = y + 1;
       while (bottom < side && sameRow(bottom)) ++bottom;
-      for (int row = y; row < bottom; ++row) drawn[static_cast<std::size_t>(row) * side + x] = true;
+      for (int row = y; row < bottom; ++row) drawn[static_cast<std::size_t>(row * side + x)] = true;
       std::snprintf(colour, sizeof colour, "#%06x", at(x, y));
       svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
              std::to_string(end - x) + "\" height=\"" + std::to_string(bottom - y) + "\" fill=\"" + colour +
