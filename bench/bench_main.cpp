@@ -6,8 +6,11 @@
 // The tick costs come from Google Benchmark on a PC that does nothing; the
 // rest from the real noterama on a fresh Xvfb, played through XTest and timed
 // from its NOTERAMA_TRACE file, with SDL's disk audio driver as sound card.
+// The tempo figures are measured twice: with nothing else running in the
+// bench, and with four threads of busy work beside the program.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,21 +32,61 @@ std::string CpuModel() {
   return "unknown processor";
 }
 
+// The machine's load averages over 1, 5 and 15 minutes.
+std::string LoadAverage() {
+  std::ifstream loadavg("/proc/loadavg");
+  std::string one, five, fifteen;
+  loadavg >> one >> five >> fifteen;
+  return one + ", " + five + ", " + fifteen;
+}
+
+std::string Format(const char* format, double a, double b = 0) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
 int missed = 0;
 
-void Row(const char* figure, const std::string& measured, const char* aim, bool met) {
-  std::printf("| %-62s | %-32s | %-24s | %-6s |\n", figure, measured.c_str(), aim, met ? "met" : "MISSED");
+void Header() {
+  std::printf("| %-54s | %-10s | %-8s | %-8s | %-8s | %-8s | %-44s | %-6s |\n", "figure", "measured", "min",
+              "median", "99%", "max", "aim", "");
+  std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(56, '-').c_str(), std::string(12, '-').c_str(),
+              std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(10, '-').c_str(),
+              std::string(10, '-').c_str(), std::string(46, '-').c_str(), std::string(8, '-').c_str());
+}
+
+// A figure without a spread; aim empty for one shown for information.
+void Row(const std::string& figure, const std::string& measured, const std::string& aim = "",
+         bool met = true) {
+  std::printf("| %-54s | %-10s | %-8s | %-8s | %-8s | %-8s | %-44s | %-6s |\n", figure.c_str(),
+              measured.c_str(), "-", "-", "-", "-", aim.empty() ? "-" : aim.c_str(),
+              aim.empty() ? ""
+              : met       ? "met"
+                          : "MISSED");
   missed += !met;
 }
 
-void Row(const char* figure, const std::string& measured) {
-  std::printf("| %-62s | %-32s | %-24s | %-6s |\n", figure, measured.c_str(), "-", "");
+// A figure with its spread, in milliseconds.
+void Row(const std::string& figure, const std::string& measured, const Spread& s, const std::string& aim,
+         bool met) {
+  std::printf("| %-54s | %-10s | %-8.3f | %-8.3f | %-8.3f | %-8.3f | %-44s | %-6s |\n", figure.c_str(),
+              measured.c_str(), s.Min(), s.Quantile(0.5), s.Quantile(0.99), s.Max(), aim.c_str(),
+              met ? "met" : "MISSED");
+  missed += !met;
 }
 
-std::string Format(const char* format, double a, double b = 0, double c = 0) {
-  char text[128];
-  std::snprintf(text, sizeof text, format, a, b, c);
-  return text;
+// The mean within 0.1% of the target, 99% of the sample within 0.5 ms of it.
+void TempoRow(const std::string& figure, const Spread& s, double targetMs) {
+  const double within = s.Within(targetMs, 0.5);
+  const bool met = std::abs(s.mean - targetMs) <= targetMs * 0.001 && within >= 0.99;
+  Row(figure, Format("%.3f ms", s.mean), s,
+      Format("mean %g ms +-0.1%%, ", targetMs) + Format("99%% within 0.5 ms (%.1f%%)", 100 * within), met);
+}
+
+void TempoRows(const char* beside, const TempoFigures& tempo) {
+  TempoRow(std::string("recorded cell, 1000 ticks") + beside, tempo.cellMs, 20);
+  TempoRow(std::string("playback step at 23 ms, 1000 steps") + beside, tempo.stepMs, 23);
 }
 
 }  // namespace
@@ -56,37 +99,34 @@ int main(int argc, char** argv) {
   const std::string noterama = std::filesystem::absolute(argv[1]).string();
   const std::string dataDir = std::filesystem::absolute(argv[2]).string();
   try {
+    const std::string loadBefore = LoadAverage();
     const TickCosts ticks = MeasureTickCosts(dataDir);
     const RealRunFigures real = MeasureRealRun(noterama, dataDir);
 
-    std::printf("\nNoterama's performance on %u processors (%s):\n\n", std::thread::hardware_concurrency(),
-                CpuModel().c_str());
-    std::printf("| %-62s | %-32s | %-24s | %-6s |\n", "figure", "measured", "aim", "");
-    std::printf("|%s|%s|%s|%s|\n", std::string(64, '-').c_str(), std::string(34, '-').c_str(),
-                std::string(26, '-').c_str(), std::string(8, '-').c_str());
+    std::printf(
+        "\nNoterama's performance on %u processors (%s), load average %s before the run, %s after:\n\n",
+        std::thread::hardware_concurrency(), CpuModel().c_str(), loadBefore.c_str(), LoadAverage().c_str());
+    Header();
     Row("one idle tick (pointer update + MainTick, no input)", Format("%.3f us", ticks.idleUs), "under 2 us",
         ticks.idleUs < 2);
-    Row("one recording tick with a key held, without its 20 ms wait", Format("%.3f us", ticks.recordingUs),
+    Row("one recording tick with a key held, without its wait", Format("%.3f us", ticks.recordingUs),
         "under 10 us", ticks.recordingUs < 10);
-    const double cellAimMs = 20 + ticks.recordingUs / 1000;
-    Row("recorded cell, 1000 ticks, real backend",
-        Format("%.3f ms (%.3f to %.3f)", real.cellMs.mean, real.cellMs.min, real.cellMs.max),
-        "20 ms + tick work, 0.5%", real.cellMs.mean >= 20 && real.cellMs.mean <= cellAimMs * 1.005);
-    Row("playback step at 23 ms, 1000 steps, real backend",
-        Format("%.3f ms (%.3f to %.3f)", real.stepMs.mean, real.stepMs.min, real.stepMs.max),
-        "23 ms within 0.5%", real.stepMs.mean >= 23 * 0.995 && real.stepMs.mean <= 23 * 1.005);
-    Row("mouse press to sound leaving the tone generator, real backend",
-        Format("%.2f ms worst of %.0f (mean %.2f)", real.pressToToneMs.max, real.pressToToneMs.count,
-               real.pressToToneMs.mean),
-        "under 8 ms", real.pressToToneMs.max < 8);
-    Row("processor use while idle in the main loop", Format("%.2f%% of one core", real.idleCpuPercent),
-        "under 1% of one core", real.idleCpuPercent < 1);
-    Row("processor use during a playback", Format("%.2f%% of one core", real.playbackCpuPercent));
-    Row("processor use during a recording", Format("%.2f%% of one core", real.recordingCpuPercent));
+    TempoRows("", real.quiet);
+    TempoRows(", 4 busy threads", real.busy);
+    Row("mouse press to sound leaving the tone generator", Format("%.2f ms", real.pressToToneMs.Max()),
+        real.pressToToneMs, "worst of 20 under 3 ms", real.pressToToneMs.Max() < 3);
+    Row(Format("processor use while idle, %.0f s, sound device open", real.idleSeconds),
+        Format("%.3f%%", real.idleCpuPercent), "under 0.1% of one core", real.idleCpuPercent < 0.1);
+    Row("the program's threads woken in that idle time", Format("%d", real.idleWakeUps));
+    Row("processor use during a playback", Format("%.2f%%", real.quiet.playbackCpuPercent),
+        "under 1% of one core", real.quiet.playbackCpuPercent < 1);
+    Row("  of which the sound card's thread, 1000 blocks a second",
+        Format("%.2f%%", real.quiet.playbackSoundCpuPercent));
+    Row("processor use during a recording", Format("%.2f%%", real.quiet.recordingCpuPercent));
+    Row("processor use during a playback, 4 busy threads", Format("%.2f%%", real.busy.playbackCpuPercent));
     const double firstFrameMs = real.startToNoticeMs + real.keyToMainScreenMs;
-    Row("start to first graphics frame (notice, then its key to main)",
-        Format("%.1f ms (%.1f + %.1f)", firstFrameMs, real.startToNoticeMs, real.keyToMainScreenMs),
-        "under 150 ms", firstFrameMs < 150);
+    Row(Format("start to first graphics frame (%.1f + %.1f)", real.startToNoticeMs, real.keyToMainScreenMs),
+        Format("%.1f ms", firstFrameMs), "under 100 ms", firstFrameMs < 100);
     Row("peak memory of a run", Format("%.1f MB", real.peakMemoryMb), "under 30 MB", real.peakMemoryMb < 30);
     std::printf("\n%s\n", missed ? "Some aims are missed." : "Every aim is met.");
   } catch (const std::exception& error) {

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +30,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kStepLimitMs = 30000;  // every wait's generous limit
+constexpr double kIdleMs = 20000;
 constexpr int kPresses = 20;
-constexpr double kBufferPhaseStepMs = 0.53;  // a tenth of a 256-frame buffer at 48 kHz
+// Presses that find the sound card awake, still playing out the last tone's
+// end, fall at every phase of its 1 ms blocks.
+constexpr double kBlockPhaseStepMs = 0.1;
+constexpr int kBusyThreads = 4;
+constexpr const char* kSoundThread = "SDLAudio";  // as SDL names the sound card's thread
 constexpr int kCells = 1000;
 constexpr double kKeyChangeMs = 100;  // the held button moves to the next key this often
 constexpr double kSettledMs = 400;    // a screen that shows no new frame this long is finished
@@ -97,18 +104,68 @@ pid_t StartXServer(const fs::path& dir, std::string& display) {
   return pid;
 }
 
-// The processor time of every thread of the process, in milliseconds.
-double CpuMs(pid_t pid) {
+// The processor time of every thread of the process, or of those whose name
+// starts with threadName, in milliseconds.
+double CpuMs(pid_t pid, const std::string& threadName = "") {
   const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
   double ns = 0;
   std::error_code error;
   for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(threadName, 0) != 0) continue;
     std::ifstream stat(task.path() / "schedstat");
     double runNs = 0;
     if (stat >> runNs) ns += runNs;
   }
   return ns / 1e6;
 }
+
+// How often the process's threads were switched out: each time one ran after
+// being woken, or was taken off a processor.
+int ContextSwitches(pid_t pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  int switches = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.find("ctxt_switches:") != std::string::npos)
+        switches += std::stoi(line.substr(line.find(':') + 1));
+    }
+  }
+  return switches;
+}
+
+// Threads that only burn processor time, as a busy desktop does beside the
+// program (a build, a browser's scripts).
+class BusyWork {
+ public:
+  explicit BusyWork(int threads) {
+    for (int i = 0; i < threads; ++i) {
+      threads_.emplace_back([this, i] {
+        double x = i + 1;
+        while (!stop_.load(std::memory_order_relaxed)) {
+          for (int k = 0; k < 10000; ++k) x = std::sqrt(x * x + 1.0);
+          sink_.store(x, std::memory_order_relaxed);
+        }
+      });
+    }
+  }
+  ~BusyWork() {
+    stop_ = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+  BusyWork(const BusyWork&) = delete;
+  BusyWork& operator=(const BusyWork&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<double> sink_{0};
+  std::vector<std::thread> threads_;
+};
 
 struct Event {
   double ms;
@@ -162,13 +219,12 @@ class Trace {
   std::vector<Event> events_;
 };
 
-Spread SpreadOf(const std::vector<double>& values) {
+Spread SpreadOf(std::vector<double> values) {
+  if (values.empty()) throw std::runtime_error("nothing measured");
   Spread s;
-  if (values.empty()) return s;
-  s.count = static_cast<int>(values.size());
-  s.min = *std::min_element(values.begin(), values.end());
-  s.max = *std::max_element(values.begin(), values.end());
-  for (double v : values) s.mean += v / s.count;
+  std::sort(values.begin(), values.end());
+  for (double v : values) s.mean += v / static_cast<double>(values.size());
+  s.values = std::move(values);
   return s;
 }
 
@@ -275,6 +331,48 @@ struct Processes {
   }
 };
 
+// A recording of kCells cells with the button held, moving from key to key,
+// then its playback at 23 ms a step.
+TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
+  TempoFigures figures;
+  SleepMs(200);
+  const double recordMs = NowMs();
+  desk.Key(XK_F8);
+  desk.Button(true);
+  double cpuStart = 0;
+  double cpuStartMs = 0;
+  for (std::size_t key = 0; trace.Count("delay", 20, recordMs) < kCells + 10; ++key) {
+    desk.Move(kKeys[key % std::size(kKeys)].x, kKeys[key % std::size(kKeys)].y);
+    if (key == 5) {
+      cpuStart = CpuMs(pid);
+      cpuStartMs = NowMs();
+    }
+    SleepMs(kKeyChangeMs);
+    if (NowMs() - recordMs > 3 * kCells * 20) throw std::runtime_error("the recording does not go on");
+  }
+  figures.recordingCpuPercent = 100 * (CpuMs(pid) - cpuStart) / (NowMs() - cpuStartMs);
+  desk.Button(false);
+  desk.Key(XK_F10);
+  figures.cellMs = StepLengths(trace, 20, recordMs, kCells);
+
+  SleepMs(300);
+  const double playMs = NowMs();
+  desk.Key(XK_F5);
+  WaitFor("the playback", [&] { return trace.Count("delay", 23, playMs) >= 10; });
+  cpuStart = CpuMs(pid);
+  const double soundCpuStart = CpuMs(pid, kSoundThread);
+  cpuStartMs = NowMs();
+  WaitFor("the playback's steps", [&] { return trace.Count("delay", 23, playMs) > kCells; });
+  figures.playbackCpuPercent = 100 * (CpuMs(pid) - cpuStart) / (NowMs() - cpuStartMs);
+  figures.playbackSoundCpuPercent = 100 * (CpuMs(pid, kSoundThread) - soundCpuStart) / (NowMs() - cpuStartMs);
+  figures.stepMs = StepLengths(trace, 23, playMs, kCells);
+  WaitFor("the playback's end", [&] {
+    const Event* last = trace.Last("delay");
+    return last && NowMs() - last->ms > 500;
+  });
+  return figures;
+}
+
 }  // namespace
 
 RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& dataDir) {
@@ -309,16 +407,20 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& da
   figures.keyToMainScreenMs = trace.Last("frame-graphics")->ms - keyMs;
 
   const double idleCpuStart = CpuMs(pid);
+  const int idleSwitchesStart = ContextSwitches(pid);
   const double idleStart = NowMs();
-  SleepMs(3000);
+  SleepMs(kIdleMs);
+  figures.idleSeconds = (NowMs() - idleStart) / 1000;
   figures.idleCpuPercent = 100 * (CpuMs(pid) - idleCpuStart) / (NowMs() - idleStart);
+  figures.idleWakeUps = ContextSwitches(pid) - idleSwitchesStart;
 
   desk.Move(kKeys[1].x, kKeys[1].y);
   std::vector<double> latencies;
   for (int i = 0; i < kPresses; ++i) {
-    // Long enough for the loop to fall asleep waiting for an event; the
-    // presses fall at every phase of the sound card's buffers.
-    SleepMs(150 + kBufferPhaseStepMs * i);
+    // Every other press comes after a rest long enough for the loop to sleep
+    // waiting for an event and the sound card to rest; the others while the
+    // card still plays out the last tone's end.
+    SleepMs(i % 2 == 0 ? 300 : 3 + kBlockPhaseStepMs * i);
     const double pressMs = NowMs();
     desk.Button(true);
     WaitFor("a tone", [&] { return trace.First("tone-out", pressMs, true) != nullptr; });
@@ -328,40 +430,11 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& da
   }
   figures.pressToToneMs = SpreadOf(latencies);
 
-  // A recording with the button held, moving from key to key.
-  SleepMs(200);
-  const double recordMs = NowMs();
-  desk.Key(XK_F8);
-  desk.Button(true);
-  double cpuStart = 0;
-  double cpuStartMs = 0;
-  for (std::size_t key = 0; trace.Count("delay", 20, recordMs) < kCells + 10; ++key) {
-    desk.Move(kKeys[key % std::size(kKeys)].x, kKeys[key % std::size(kKeys)].y);
-    if (key == 5) {
-      cpuStart = CpuMs(pid);
-      cpuStartMs = NowMs();
-    }
-    SleepMs(kKeyChangeMs);
-    if (NowMs() - recordMs > 3 * kCells * 20) throw std::runtime_error("the recording does not go on");
+  figures.quiet = MeasureTempo(desk, trace, pid);
+  {
+    BusyWork busy(kBusyThreads);
+    figures.busy = MeasureTempo(desk, trace, pid);
   }
-  figures.recordingCpuPercent = 100 * (CpuMs(pid) - cpuStart) / (NowMs() - cpuStartMs);
-  desk.Button(false);
-  desk.Key(XK_F10);
-  figures.cellMs = StepLengths(trace, 20, recordMs, kCells);
-
-  SleepMs(300);
-  const double playMs = NowMs();
-  desk.Key(XK_F5);
-  WaitFor("the playback", [&] { return trace.Count("delay", 23, playMs) >= 10; });
-  cpuStart = CpuMs(pid);
-  cpuStartMs = NowMs();
-  WaitFor("the playback's steps", [&] { return trace.Count("delay", 23, playMs) > kCells; });
-  figures.playbackCpuPercent = 100 * (CpuMs(pid) - cpuStart) / (NowMs() - cpuStartMs);
-  figures.stepMs = StepLengths(trace, 23, playMs, kCells);
-  WaitFor("the playback's end", [&] {
-    const Event* last = trace.Last("delay");
-    return last && NowMs() - last->ms > 500;
-  });
 
   desk.Key(XK_F1);
   int status = 0;
@@ -376,4 +449,15 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& da
   figures.peakMemoryMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   fs::remove_all(dir);
   return figures;
+}
+
+double Spread::Quantile(double fraction) const {
+  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+double Spread::Within(double targetMs, double withinMs) const {
+  const auto near = std::count_if(values.begin(), values.end(),
+                                  [&](double v) { return std::abs(v - targetMs) <= withinMs; });
+  return static_cast<double>(near) / static_cast<double>(values.size());
 }

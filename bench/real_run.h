@@ -4,21 +4,36 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+// Figures of a sample: its spread and how it sits against a target.
 struct Spread {
+  std::vector<double> values;  // sorted
   double mean = 0;
-  double min = 0;
-  double max = 0;
-  int count = 0;
+
+  double Min() const { return values.front(); }
+  double Max() const { return values.back(); }
+  // The value below which the fraction of the sample lies.
+  double Quantile(double fraction) const;
+  // The fraction of the sample within withinMs of targetMs.
+  double Within(double targetMs, double withinMs) const;
+};
+
+struct TempoFigures {
+  Spread cellMs;  // recorded cells, a key held and moved between keys
+  Spread stepMs;  // playback steps of that recording at 23 ms
+  double recordingCpuPercent = 0;
+  double playbackCpuPercent = 0;
+  double playbackSoundCpuPercent = 0;  // of that, the sound card's thread
 };
 
 struct RealRunFigures {
-  Spread cellMs;              // recorded cells, a key held and moved between keys
-  Spread stepMs;              // playback steps of that recording at 23 ms
-  Spread pressToToneMs;       // mouse press to the tone leaving the tone generator
-  double idleCpuPercent = 0;  // of one core, the sound thread included
-  double recordingCpuPercent = 0;
-  double playbackCpuPercent = 0;
+  double idleCpuPercent = 0;  // of one core over the idle time, the sound thread included
+  double idleSeconds = 0;
+  int idleWakeUps = 0;           // the program's threads woken in that time
+  Spread pressToToneMs;          // mouse press to the tone leaving the tone generator
+  TempoFigures quiet;            // nothing else running in the bench
+  TempoFigures busy;             // four threads of busy work beside the program
   double startToNoticeMs = 0;    // process start to the notice on the window
   double keyToMainScreenMs = 0;  // the notice's key to the finished main screen on the window
   double peakMemoryMb = 0;       // resident, of the whole run

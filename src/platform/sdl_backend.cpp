@@ -503,9 +503,12 @@ void SdlBackend::Delay(std::uint16_t ms) {
     // A frame is shown only where it is done before the deadline.
     const double spareMs = s.showCostMs + kShowMarginMs;
     if (deadlineMs - s.NowMs() > spareMs) s.ShowIfDue();
-    if (s.NowMs() >= deadlineMs) break;
+    const double nowMs = s.NowMs();
+    if (nowMs >= deadlineMs) break;
+    // Woken for a frame only where one can still be shown in time.
     const double screenDueMs = s.ScreenDueMs();
-    s.WaitForInput(screenDueMs < deadlineMs - spareMs ? screenDueMs : deadlineMs);
+    const bool showLater = screenDueMs > nowMs && deadlineMs - screenDueMs > spareMs;
+    s.WaitForInput(showLater ? screenDueMs : deadlineMs);
   }
   s.delays.End(s.NowMs());
   s.trace.Note("delay", ms);
