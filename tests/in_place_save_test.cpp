@@ -5,15 +5,20 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "files/recording_files.h"
+#include "files/safe_write.h"
 #include "files_fixture.h"
 #include "tool/output_file.h"
 #include "tool/tool_error.h"
@@ -201,6 +206,151 @@ TEST_F(ToolOutputInPlace, KeepsBothNamesOrTheOldBytes) {
     EXPECT_TRUE(SameBytes(ReadBytes(folder / "second.mid"), expected));
     EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"second.mid", "tune.mid"}));
   }
+}
+
+// --- Devices and named pipes ---------------------------------------------------
+
+// All a named pipe is given until its writer closes it, read in a thread of
+// its own. Opened before the writer comes, so that the open does not wait; a
+// writer that never comes leaves it empty after 10 s rather than hanging.
+std::future<Bytes> ReadPipe(const fs::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  return std::async(std::launch::async, [fd] {
+    Bytes got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char chunk[4096];
+    while (fd >= 0 && std::chrono::steady_clock::now() < deadline) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n > 0) {
+        got.append(chunk, static_cast<std::size_t>(n));
+      } else if (n == 0 && !got.empty()) {
+        break;  // the writer has closed it
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    if (fd >= 0) ::close(fd);
+    return got;
+  });
+}
+
+// A null device (major 1, minor 3) of the test's own, so that a writer that
+// put a file in its place could not harm the system's /dev/null.
+bool MakeNullDevice(const fs::path& path) {
+  if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);  // fails on a nodev mount
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
+
+using ToolOutputIntoAStream = FaultyDisk;
+
+// A tool output that names a device or a pipe (/dev/stdout, /dev/null) is
+// written into it as by any command-line tool: the device stays, nothing is
+// left beside it, and the reader gets the bytes whole.
+TEST_F(ToolOutputIntoAStream, TheDeviceOrPipeTakesTheBytesAndStays) {
+  enum class Kind { Pipe, LinkToPipe, NullDevice };
+  struct Case {
+    const char* what;
+    Kind kind;
+    void (*fault)();
+    int reason;  // 0: written
+  };
+  const Case cases[] = {
+      {"a named pipe", Kind::Pipe, [] {}, 0},
+      {"a named pipe, every other call cut short by a signal", Kind::Pipe,
+       [] { diskFaults.interruptEveryOtherCall = true; }, 0},
+      {"a link to a named pipe, as /dev/stdout is", Kind::LinkToPipe, [] {}, 0},
+      {"a named pipe whose close fails", Kind::Pipe, [] { diskFaults.failClose = true; }, EIO},
+      {"a null device", Kind::NullDevice, [] {}, 0},
+  };
+  Bytes written(200000, '\0');  // more than a pipe holds, so the reader drains it as it goes
+  for (std::size_t k = 0; k < written.size(); ++k) written[k] = static_cast<char>(k * 7 % 251);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const fs::path folder = MakeRunFolder(false);
+    fs::path node = folder / "pipe";
+    if (c.kind == Kind::NullDevice) {
+      node = folder / "null";
+      if (::geteuid() != 0 || !MakeNullDevice(node)) {
+        std::printf("skipped without root or device nodes: %s\n", c.what);
+        continue;
+      }
+    } else {
+      ASSERT_EQ(::mkfifo(node.c_str(), 0666), 0);
+    }
+    const fs::path output = c.kind == Kind::LinkToPipe ? folder / "out" : node;
+    if (c.kind == Kind::LinkToPipe) fs::create_symlink(node, output);
+    const struct stat before = StatOf(node);
+    const std::set<std::string> files = FilesIn(folder);
+    std::future<Bytes> reader;
+    if (c.kind != Kind::NullDevice) reader = ReadPipe(node);
+    c.fault();
+    std::string message;
+    try {
+      WriteOutputFile(output,
+                      std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
+    } catch (const ToolError& error) {
+      message = error.what();
+    }
+    diskFaults = DiskFaults{};
+    EXPECT_EQ(message,
+              c.reason == 0 ? "" : "cannot write " + output.string() + ": " + std::strerror(c.reason));
+    if (reader.valid()) {
+      EXPECT_TRUE(SameBytes(reader.get(), written));
+    }
+    const struct stat after = StatOf(node);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(FilesIn(folder), files) << "no temporary file left";
+  }
+}
+
+// A folder is no output: the error is the rename's, and the folder stays.
+TEST(ToolOutputIntoAFolder, IsAnErrorAndTheFolderStays) {
+  const fs::path folder = MakeRunFolder(false);
+  fs::create_directory(folder / "songs");
+  const Bytes written = "bytes";
+  try {
+    WriteOutputFile(folder / "songs",
+                    std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
+    ADD_FAILURE() << "no error";
+  } catch (const ToolError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write in the folder of " + (folder / "songs").string() + ": " + std::strerror(EISDIR));
+  }
+  EXPECT_TRUE(fs::is_directory(folder / "songs"));
+  EXPECT_EQ(FilesIn(folder), std::set<std::string>{"songs"});
+}
+
+// The program's saves never go into a device or pipe: a recording there would
+// pass for saved with nothing kept.
+TEST(SaveIntoAStream, IsRefusedAndLeavesThePipe) {
+  const fs::path dir = MakeRunFolder();
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
+  const std::set<std::string> files = FilesIn(dir);
+  // With a reader there, a write into the pipe would not wait but go through.
+  const int reader = ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const Bytes written(30000, 'n');
+  errno = 0;
+  EXPECT_FALSE(
+      WriteFileSafely((dir / "pipe").string(),
+                      std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size())));
+  EXPECT_EQ(errno, EINVAL);
+
+  const DialogRun save = RunDialog(
+      "type pipe\nkey Enter\nkey Esc\n", dir, [] { MakeUnsavedRecording(400); }, SaveRecordingDialog);
+  EXPECT_EQ(save.run.exitCode, 0);
+  EXPECT_EQ(state.recordingSaved, 0);
+  EXPECT_TRUE(TheMachine().keys.empty()) << "the dialog waits for another name";
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the pipe";
+  ::close(reader);
+  EXPECT_TRUE(S_ISFIFO(StatOf(dir / "pipe").st_mode));
+  EXPECT_EQ(FilesIn(dir), files);
 }
 
 }  // namespace

@@ -96,6 +96,22 @@ bool RewriteInPlace(const std::string& target, std::span<const std::uint8_t> byt
   return true;
 }
 
+// A device or a pipe has no old bytes to keep and no name to replace: the
+// bytes go in as they come, with no truncation, and no flush, which a pipe
+// does not have.
+bool WriteInto(const std::string& target, std::span<const std::uint8_t> bytes) {
+  int fd;
+  // A pipe's open waits for its reader, and a signal may cut that wait short.
+  do fd = fileSystemCalls.open(target.c_str(), O_WRONLY | O_CLOEXEC, 0);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  const bool written = WriteFully(fd, bytes);
+  const int reason = errno;
+  const bool closed = fileSystemCalls.close(fd) == 0;
+  if (!written) errno = reason;
+  return written && closed;
+}
+
 std::string FileToReplace(const std::string& path) {
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
@@ -146,17 +162,27 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes, bool* rewrittenInPlace) {
+bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes, bool* rewrittenInPlace,
+                     StreamTarget streams) {
   const std::string target = FileToReplace(path);
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
-  // Only a plain file has bytes to read back: a pipe would never end.
+  if (rewrittenInPlace) *rewrittenInPlace = false;
+  // A rename would put a plain file in place of the device or pipe.
+  if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+    if (streams == StreamTarget::kRefused) {
+      errno = EINVAL;
+      return false;
+    }
+    if (rewrittenInPlace) *rewrittenInPlace = true;
+    return WriteInto(target, bytes);
+  }
+  // A folder is no file to rewrite; it stays an error, as the rename fails.
   const bool rewritable = replacing && S_ISREG(old.st_mode);
   const auto rewrite = [&] {
     if (rewrittenInPlace) *rewrittenInPlace = true;
     return RewriteInPlace(target, bytes);
   };
-  if (rewrittenInPlace) *rewrittenInPlace = false;
   // A rename would leave the file's other names with the old bytes.
   if (rewritable && old.st_nlink > 1) return rewrite();
 

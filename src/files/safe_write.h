@@ -23,8 +23,15 @@
 // flushed; should a step fail, the old bytes are put back.
 //
 // Through a symbolic link the file it points to is written, not the link.
+// A target that is there but is neither a plain file nor a folder (a device,
+// a named pipe) is never replaced; what it gets instead is up to streams.
 // True when the new bytes (and a new name) are on disk; on false, errno holds
 // the reason of the step that failed, and rewrittenInPlace, when given, says
-// whether that was a step of the rewrite in place.
+// whether that was a step in the file itself: of the rewrite in place, or of
+// a write into a device or pipe.
+enum class StreamTarget {
+  kRefused,      // false, with EINVAL, and nothing written
+  kWrittenInto,  // the bytes go straight in, as a shell redirection puts them
+};
 bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                     bool* rewrittenInPlace = nullptr);
+                     bool* rewrittenInPlace = nullptr, StreamTarget streams = StreamTarget::kRefused);

@@ -9,9 +9,11 @@
 
 void WriteOutputFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   // A replacing write works in the file's folder (the temporary file, the
-  // rename and the flush of the folder) unless it rewrote the file in place.
+  // rename and the flush of the folder) unless it wrote in the file itself.
+  // A device or pipe (/dev/stdout, /dev/null) takes the output as from any
+  // command-line tool.
   bool inPlace = false;
-  if (!WriteFileSafely(path.string(), bytes, &inPlace)) {
+  if (!WriteFileSafely(path.string(), bytes, &inPlace, StreamTarget::kWrittenInto)) {
     const std::string where = inPlace ? "cannot write " : "cannot write in the folder of ";
     throw ToolError(where + path.string() + ": " + std::strerror(errno));
   }

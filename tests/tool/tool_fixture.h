@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -52,13 +53,23 @@ struct ToolRun {
   std::string err;
 };
 
+// Where the tool's standard output goes: a file, as when redirected to one,
+// or a pipe, as when piped into another program.
+enum class ToolOut { File, Pipe };
+
 // Runs the noterama-tool program in folder with the arguments.
-inline ToolRun RunTool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+inline ToolRun RunTool(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                       ToolOut out = ToolOut::File) {
   const std::filesystem::path outPath = folder / ".tool-stdout";
   const std::filesystem::path errPath = folder / ".tool-stderr";
+  int pipeEnds[2] = {-1, -1};
+  if (out == ToolOut::Pipe && ::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out == ToolOut::Pipe)
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   std::vector<std::string> words = {NOTERAMA_TOOL};
@@ -68,13 +79,25 @@ inline ToolRun RunTool(const std::filesystem::path& folder, const std::vector<st
   argv.push_back(nullptr);
   pid_t pid = 0;
   ToolRun run;
-  if (posix_spawn(&pid, NOTERAMA_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
+  const bool started = posix_spawn(&pid, NOTERAMA_TOOL, &actions, nullptr, argv.data(), environ) == 0;
+  if (out == ToolOut::Pipe) {
+    ::close(pipeEnds[1]);
+    char chunk[4096];
+    for (;;) {
+      const ssize_t got = ::read(pipeEnds[0], chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      run.out.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+  }
+  if (started) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadBytes(outPath);
+  if (out == ToolOut::File) run.out = ReadBytes(outPath);
   run.err = ReadBytes(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);

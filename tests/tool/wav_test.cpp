@@ -150,4 +150,26 @@ TEST(ToolWav, ThePlaybackOnTheToolsPcChangesTheSpeakerAsTheProgramDoes) {
   EXPECT_DOUBLE_EQ(stream.endMs, 100 + 54 * 23);
 }
 
+// Piped into a player, as in "noterama-tool wav tune.rec /dev/stdout | aplay":
+// the same WAV as in a file comes out of the pipe, and nothing else. The
+// output is a link of the test's own made as /dev/stdout is, so that a writer
+// that put a file in its place could not harm the system's.
+TEST(ToolWav, ToStandardOutputThroughAPipe) {
+  const fs::path folder = MakeRunFolder(false);
+  WriteBytes(folder / "tune.rec", kTune);
+  fs::create_symlink("/proc/self/fd/1", folder / "stdout");
+  const ToolRun file = RunTool(folder, {"wav", "tune.rec", "tune.wav"});
+  ASSERT_EQ(file.exitCode, 0) << file.err;
+  const ToolRun piped = RunTool(folder, {"wav", "tune.rec", (folder / "stdout").string()}, ToolOut::Pipe);
+  EXPECT_EQ(piped.exitCode, 0);
+  EXPECT_EQ(piped.err, "");
+  const std::string wav = ReadBytes(folder / "tune.wav");
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.compare(0, 4, "RIFF"), 0);
+  EXPECT_EQ(piped.out.size(), wav.size());
+  EXPECT_TRUE(piped.out == wav) << "the piped WAV differs from the file";
+  EXPECT_TRUE(fs::is_symlink(folder / "stdout"));
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"stdout", "tune.rec", "tune.wav"}));
+}
+
 }  // namespace
