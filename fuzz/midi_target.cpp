@@ -28,15 +28,15 @@ int FuzzMidiFile(const std::uint8_t* data, std::size_t size) {
   WriteScratchFile("tune.mid", std::string_view(reinterpret_cast<const char*>(data), size));
   std::ostringstream summary;
   ImportMidi(FuzzScratchFolder() / "tune.mid", FuzzScratchFolder() / "tune.rec", 6, true, summary);
+  CellBuffer cells;
   try {
-    LoadRecording(FuzzScratchFolder() / "tune.rec");
+    cells = LoadRecording(FuzzScratchFolder() / "tune.rec");
   } catch (const ToolError&) {
     FuzzCheck(false, "an import is a sound recording");
   }
-  const int endCell = RecordedSteps() + 1;
-  FuzzCheck(endCell == kRecordingCells || RecordingBuffer[endCell] == EndMark,
-            "the end mark follows the steps");
-  FuzzCheck(std::all_of(RecordingBuffer.bytes.begin() + endCell, RecordingBuffer.bytes.end(),
+  const int endCell = PlayedSteps(cells) + 1;
+  FuzzCheck(cells[endCell] == EndMark, "the end mark follows the steps Play plays");
+  FuzzCheck(std::all_of(cells.bytes.begin() + endCell, cells.bytes.end(),
                         [](std::uint8_t cell) { return cell == 0; }),
             "nothing stands behind the end mark");
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "music/note_table.h"
+#include "music/playback_way.h"
 #include "music/recorder.h"
 #include "music/speed_direction.h"
 #include "platform/pc.h"
@@ -39,12 +40,11 @@ void PlayFrom(std::int16_t cell) {
 }
 
 // The cell the key step compares with, behind or ahead. Cells this playback
-// never plays count as rests: the one before cell 1, cell 30000, and cell
-// 29999 going forwards, where the playback turns back to cell 1. So the
-// finger is always drawn and removed in pairs.
+// never plays count as rests: the one before cell 1, cell 30000, and the turn
+// cell going forwards. So the finger is always drawn and removed in pairs.
 std::uint8_t NeighbourCell(int cell) {
-  if (cell < 1 || cell > 29999) return 0;
-  if (cell == 29999 && state.forward == 1) return 0;
+  if (cell < 1 || cell > kTurnCell) return 0;
+  if (cell == kTurnCell && state.forward == 1) return 0;
   return RecordingBuffer[cell];
 }
 
@@ -114,17 +114,14 @@ void PlaybackStep() {
     state.playFinished = 1;
     state.stoppedByRight = 1;
   }
-  if (state.forward == 1 && state.playPos == 29999) {
-    state.playFinished = 1;
-    state.playPos = 1;
-  }
-  if (state.forward == 0 && state.playPos == 1) state.playFinished = 1;
+  const PlaybackPlace place = StepPlace(RecordingBuffer, state.playPos, state.forward == 1);
+  state.playPos = place.cell;
+  if (place.closing) state.playFinished = 1;
   HandleSpeedSlider();
   const std::uint8_t cell = RecordingBuffer[state.playPos];
   // Any other value, a loaded file's stray byte or an end mark passed going
   // backwards, is passed over at once and leaves the tone as it was.
   if (cell >= 1 && cell <= 36) KeyStep(cell);
-  if (state.forward == 1 && cell == EndMark) state.playFinished = 1;
   if (cell == 0) {
     NoSound();
     Delay(static_cast<std::uint16_t>(state.stepDelayMs));
@@ -136,16 +133,14 @@ void PlaybackStep() {
 
 void HandlePlayButton() {
   if (state.mouseButtons == 1 && OnPlay()) {
-    if (state.forward == 0) PlayFrom(FindEndMark());
-    if (state.forward == 1) PlayFrom(1);
+    PlayFrom(PlaybackStart(RecordingBuffer, state.forward == 1));
   }
   if (state.mouseButtons == 2 && OnPlay()) {
     state.resumeFromStop = 1;
     PlayRecording();
   }
   if (state.playRequested == 1) {
-    if (state.forward == 1) PlayFrom(1);
-    if (state.forward == 0) PlayFrom(FindEndMark());
+    PlayFrom(PlaybackStart(RecordingBuffer, state.forward == 1));
   }
   state.playRequested = 0;
   state.resumeFromStop = 0;

@@ -106,10 +106,12 @@ void RecordCellSteps() {
   Delay(20);
 }
 
-std::int16_t FindEndMark() {
+std::int16_t FindEndMark() { return FindEndMark(RecordingBuffer); }
+
+std::int16_t FindEndMark(const CellBuffer& cells) {
   // Cells 29999 and 30000 are never examined.
   for (int cell = 1; cell < 29999; ++cell) {
-    if (RecordingBuffer[cell] == EndMark) return static_cast<std::int16_t>(cell);
+    if (cells[cell] == EndMark) return static_cast<std::int16_t>(cell);
   }
   return 29999;
 }

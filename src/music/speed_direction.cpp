@@ -33,10 +33,13 @@ constexpr std::array<SpeedSlot, 11> SpeedSlots{{
     {216, 232, 224, 13},
     {233, 245, 241, 11},
 }};
+static_assert(SpeedSlots.size() == kSpeedSlotCount);
 
 bool OnSlider() { return (state.mouseButtons == 1 || state.mouseButtons == 2) && MouseIn(67, 215, 245, 235); }
 
 }  // namespace
+
+int StepDelayMs(int slot) { return SpeedSlots[slot - 1].stepDelayMs; }
 
 void HandleSpeedSlider() {
   if (OnSlider()) {

@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+constexpr int kSpeedSlotCount = 11;
+constexpr int kStartSpeedSlot = 6;
+
+// The step length of slot 1 (the slowest) to 11.
+int StepDelayMs(int slot);
+
 void HandleSpeedSlider();
 void SelectSpeedSlot(int slot);
 void HandleDirectionButtons();

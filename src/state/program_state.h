@@ -81,6 +81,7 @@ struct ProgramState {
 struct CellBuffer {
   std::array<std::uint8_t, kRecordingCells> bytes{};
   std::uint8_t& operator[](int cell) { return bytes[static_cast<std::size_t>(cell - 1)]; }
+  std::uint8_t operator[](int cell) const { return bytes[static_cast<std::size_t>(cell - 1)]; }
 };
 
 extern ProgramState state;

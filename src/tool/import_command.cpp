@@ -8,17 +8,20 @@
 #include <fstream>
 #include <iterator>
 
+#include "music/playback_way.h"
+#include "music/speed_direction.h"
 #include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
 #include "tool/midi_file.h"
-#include "tool/playback_pc.h"
 #include "tool/recording_file.h"
 #include "tool/tool_error.h"
 
 namespace {
 
-constexpr int kMostSteps = kRecordingCells - 1;
+// The end mark must come before the turn cell: a playback that reaches it
+// would close on cell 1 again, a step the tune does not have.
+constexpr int kMostSteps = kTurnCell - 2;
 
 std::vector<std::uint8_t> ReadMidiBytes(const std::filesystem::path& path) {
   std::error_code error;
@@ -111,7 +114,7 @@ void ImportMidi(const std::filesystem::path& midi, const std::filesystem::path& 
   }
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.step < b.step; });
   std::array<int, 128> sounding{};
-  RecordingBuffer.bytes.fill(0);
+  CellBuffer cells;
   std::size_t next = 0;
   for (int s = 0; s < steps; ++s) {
     for (; next < edges.size() && edges[next].step <= s; ++next)
@@ -120,13 +123,14 @@ void ImportMidi(const std::filesystem::path& midi, const std::filesystem::path& 
         std::find_if(sounding.rbegin(), sounding.rend(), [](int count) { return count > 0; });
     if (highest != sounding.rend()) {
       const int note = 127 - static_cast<int>(std::distance(sounding.rbegin(), highest));
-      RecordingBuffer[s + 1] = static_cast<std::uint8_t>(KeyOfMidiNote(note));
+      cells[s + 1] = static_cast<std::uint8_t>(KeyOfMidiNote(note));
     }
   }
-  RecordingBuffer[steps + 1] = EndMark;
-  SaveRecording(recording);
+  cells[steps + 1] = EndMark;
+  SaveRecording(recording, cells);
 
-  out << recording.string() << ": " << steps << (steps == 1 ? " step" : " steps") << " at " << stepMs
+  const int played = PlayedSteps(cells);
+  out << recording.string() << ": " << played << (played == 1 ? " step" : " steps") << " at " << stepMs
       << " ms a step, from " << tune.notes.size() << (tune.notes.size() == 1 ? " note" : " notes");
   if (neededSteps > kMostSteps) {
     out << ", cut from " << Count(neededSteps) << " steps";

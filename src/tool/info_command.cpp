@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "music/playback_way.h"
 #include "music/recorder.h"
+#include "music/speed_direction.h"
 #include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
-#include "tool/playback_pc.h"
 #include "tool/recording_file.h"
 
 namespace {
@@ -18,31 +19,33 @@ std::string MinutesSeconds(long long ms) {
   return text;
 }
 
-std::string Length(int playedSteps) {
-  const int endCell = playedSteps + 1;
-  if (endCell < kRecordingCells - 1) {
-    return std::to_string(playedSteps) + (playedSteps == 1 ? " step" : " steps") + " (end mark in cell " +
-           std::to_string(endCell) + ")";
-  }
-  // No end mark before cell 29999: the recorder filled the whole buffer.
+std::string Steps(std::size_t count) { return std::to_string(count) + (count == 1 ? " step" : " steps"); }
+
+std::string Length(const CellBuffer& cells, const std::vector<std::int16_t>& played) {
+  const int endCell = FindEndMark(cells);
+  if (endCell < kTurnCell)
+    return Steps(played.size()) + " (end mark in cell " + std::to_string(endCell) + ")";
+  // No end mark before the turn cell: the recorder filled the whole buffer.
   std::string where = "no end mark";
-  if (RecordingBuffer[kRecordingCells - 1] == EndMark) {
-    where = "end mark in cell 29999";
-  } else if (RecordingBuffer[kRecordingCells] == EndMark) {
-    where = "end mark in cell 30000; Play stops before cell 29999";
-  } else {
-    where += "; Play stops before cell 29999";
+  if (cells[kTurnCell] == EndMark) {
+    where = "end mark in cell " + std::to_string(kTurnCell);
+  } else if (cells[kRecordingCells] == EndMark) {
+    where = "end mark in cell " + std::to_string(kRecordingCells);
   }
-  return std::to_string(playedSteps) + " steps, a full recording (" + where + ")";
+  const std::vector<std::int16_t> backward = PlayedCells(cells, false);
+  return Steps(played.size()) + ", a full recording (" + where + "; Play plays cells 1 to " +
+         std::to_string(kTurnCell - 1) + " and cell 1 again; backwards " + Steps(backward.size()) +
+         " from cell " + std::to_string(backward.front()) + ")";
 }
 
 }  // namespace
 
 void ShowInfo(const std::filesystem::path& recording, std::ostream& out) {
-  LoadRecording(recording);
-  const int playedSteps = FindEndMark() - 1;
+  const CellBuffer cells = LoadRecording(recording);
+  const std::vector<std::int16_t> played = PlayedCells(cells, true);
+  const int playedSteps = static_cast<int>(played.size());
   out << recording.string() << ": a sound recording\n";
-  out << "length: " << Length(playedSteps) << "\n";
+  out << "length: " << Length(cells, played) << "\n";
 
   out << "duration at each speed:\n";
   for (int slot = 1; slot <= kSpeedSlotCount; ++slot) {
@@ -56,8 +59,8 @@ void ShowInfo(const std::filesystem::path& recording, std::ostream& out) {
 
   std::array<int, kKeyCount + 1> stepsOfKey{};
   int rests = 0;
-  for (int cell = 1; cell <= playedSteps; ++cell) {
-    const std::uint8_t code = RecordingBuffer[cell];
+  for (const std::int16_t cell : played) {
+    const std::uint8_t code = cells[cell];
     if (code == 0) {
       ++rests;
     } else {
@@ -73,5 +76,5 @@ void ShowInfo(const std::filesystem::path& recording, std::ostream& out) {
     names += KeyName(code);
   }
   out << "keys used: " << keysUsed << " of " << kKeyCount << (keysUsed > 0 ? ":" : "") << names << "\n";
-  out << "rests: " << rests << " of " << playedSteps << (playedSteps == 1 ? " step" : " steps") << "\n";
+  out << "rests: " << rests << " of " << Steps(played.size()) << "\n";
 }

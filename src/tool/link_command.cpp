@@ -3,16 +3,15 @@
 #include <iterator>
 
 #include "files/recording_link.h"
-#include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/recording_file.h"
 #include "tool/tool_error.h"
 
 void PrintLink(const std::filesystem::path& recording, const std::optional<std::string>& name,
                const std::optional<std::string>& page, std::ostream& out) {
-  LoadRecording(recording);
+  const CellBuffer cells = LoadRecording(recording);
   const std::string linkName = name.value_or(recording.filename().string());
-  const RecordingLinkText link = EncodeRecordingLink(linkName, RecordingBuffer.bytes);
+  const RecordingLinkText link = EncodeRecordingLink(linkName, cells.bytes);
   if (!link.error.empty()) {
     std::string message = "cannot make a link of " + recording.string() + ": " + link.error;
     if (!name) message += "; --name gives it another";
@@ -25,9 +24,10 @@ void PrintLink(const std::filesystem::path& recording, const std::optional<std::
 void ImportLink(std::string_view link, const std::filesystem::path& recording, std::ostream& out) {
   const RecordingLinkContents contents = DecodeRecordingLink(link);
   if (!contents.error.empty()) throw ToolError("cannot import the link: " + contents.error);
-  std::copy(contents.cells.begin(), contents.cells.end(), RecordingBuffer.bytes.begin());
-  SaveRecording(recording);
-  const int steps = RecordedSteps();
+  CellBuffer cells;
+  std::copy(contents.cells.begin(), contents.cells.end(), cells.bytes.begin());
+  SaveRecording(recording, cells);
+  const int steps = PlayedSteps(cells);
   out << recording.string() << ": " << steps << (steps == 1 ? " step" : " steps") << ", from the link of "
       << contents.name << "\n";
 }

@@ -37,12 +37,13 @@ class BackendInUse {
 };
 
 // Runs body on a freshly started PC with the program's state at rest and the
-// RecordingBuffer as it stands.
+// recording in RecordingBuffer.
 template <typename Body>
-void OnPlaybackPc(PlaybackBackend& backend, Body body) {
+void OnPlaybackPc(PlaybackBackend& backend, const CellBuffer& recording, Body body) {
   const BackendInUse inUse(backend);
   ResetMachine();
-  state = ProgramState{};
+  ClearProgramState();
+  RecordingBuffer = recording;
   try {
     InitGraph(VGA, VGAHi, "");
     // The pointer and the finger as blocks of zeros, 1 x 1 images of colour 0:
@@ -58,20 +59,10 @@ void OnPlaybackPc(PlaybackBackend& backend, Body body) {
 
 }  // namespace
 
-int StepDelayMs(int slot) {
-  PlaybackBackend backend;
-  int delayMs = 0;
-  OnPlaybackPc(backend, [&] {
-    SelectSpeedSlot(slot);
-    delayMs = state.stepDelayMs;
-  });
-  return delayMs;
-}
-
-SpeakerStream CapturePlayback(int slot, bool forward) {
+SpeakerStream CapturePlayback(const CellBuffer& recording, int slot, bool forward) {
   PlaybackBackend backend;
   SpeakerStream stream;
-  OnPlaybackPc(backend, [&] {
+  OnPlaybackPc(backend, recording, [&] {
     SelectSpeedSlot(slot);
     if (forward) {
       SetDirectionForward();

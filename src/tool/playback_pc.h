@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "platform/machine.h"
-
-constexpr int kSpeedSlotCount = 11;
-constexpr int kStartSpeedSlot = 6;
+#include "state/program_state.h"
 
 struct SpeakerStream {
   std::vector<SpeakerChange> changes;  // every change of the tone, 0 for silence
   double endMs = 0;                    // when the playback ended
 };
 
-// The step length that the speed slider sets for slot 1-11.
-int StepDelayMs(int slot);
-// Plays RecordingBuffer at the speed slot in the direction given, as F5 starts
-// a playback: from the Play button's press to the playback's end.
-SpeakerStream CapturePlayback(int slot, bool forward);
+// Plays the recording at the speed slot in the direction given, as F5 starts
+// a playback: from the Play button's press to the playback's end. The
+// program's state and RecordingBuffer are set up from the recording for the
+// playback alone, and nothing else is read from them.
+SpeakerStream CapturePlayback(const CellBuffer& recording, int slot, bool forward);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "state/program_state.h"
+#include "music/playback_way.h"
 #include "tool/key_notes.h"
 #include "tool/output_file.h"
 #include "tool/tool_error.h"
@@ -22,9 +22,8 @@ RecordingCheck CheckRecordingFile(const std::filesystem::path& path) {
     throw ToolError("cannot read " + path.string() + ": it is a folder");
   std::ifstream file(path, std::ios::binary);
   if (!file) throw ToolError("cannot read " + path.string() + ": " + std::strerror(errno));
-  RecordingBuffer.bytes.fill(0);
-  file.read(reinterpret_cast<char*>(RecordingBuffer.bytes.data()), kRecordingCells);
   RecordingCheck check;
+  file.read(reinterpret_cast<char*>(check.cells.bytes.data()), kRecordingCells);
   check.sizeBytes = static_cast<std::uintmax_t>(file.gcount());
   // Count what lies beyond the last cell without keeping it.
   char rest[4096];
@@ -35,9 +34,9 @@ RecordingCheck CheckRecordingFile(const std::filesystem::path& path) {
   if (file.bad()) throw ToolError("cannot read " + path.string() + ": " + std::strerror(errno));
   const int cellsRead = static_cast<int>(std::min<std::uintmax_t>(check.sizeBytes, kRecordingCells));
   for (int cell = 1; cell <= cellsRead; ++cell) {
-    if (!IsNoteCode(RecordingBuffer[cell])) {
+    if (!IsNoteCode(check.cells[cell])) {
       check.firstBadCell = cell;
-      check.badValue = RecordingBuffer[cell];
+      check.badValue = check.cells[cell];
       break;
     }
   }
@@ -61,16 +60,15 @@ std::string DescribeDamage(const RecordingCheck& check) {
   return damage;
 }
 
-void LoadRecording(const std::filesystem::path& path) {
-  const std::string damage = DescribeDamage(CheckRecordingFile(path));
+CellBuffer LoadRecording(const std::filesystem::path& path) {
+  const RecordingCheck check = CheckRecordingFile(path);
+  const std::string damage = DescribeDamage(check);
   if (!damage.empty()) throw ToolError(path.string() + " is not a sound recording: " + damage);
+  return check.cells;
 }
 
-int RecordedSteps() {
-  for (int cell = 1; cell < kRecordingCells; ++cell) {
-    if (RecordingBuffer[cell] == EndMark) return cell - 1;
-  }
-  return kRecordingCells - 1;
-}
+int PlayedSteps(const CellBuffer& recording) { return static_cast<int>(PlayedCells(recording, true).size()); }
 
-void SaveRecording(const std::filesystem::path& path) { WriteOutputFile(path, RecordingBuffer.bytes); }
+void SaveRecording(const std::filesystem::path& path, const CellBuffer& recording) {
+  WriteOutputFile(path, recording.bytes);
+}

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "music/playback_way.h"
+#include "music/speed_direction.h"
 #include "platform/fonts.h"
 #include "platform/png_writer.h"
-#include "state/program_state.h"
 #include "tool/commands.h"
 #include "tool/key_notes.h"
 #include "tool/output_file.h"
-#include "tool/playback_pc.h"
 #include "tool/recording_file.h"
 #include "tool/tool_error.h"
 
@@ -97,8 +97,10 @@ std::string MinutesSeconds(int seconds) {
 
 void DrawRoll(const std::filesystem::path& recording, const std::filesystem::path& png,
               std::optional<int> firstStep, std::optional<int> lastStep) {
-  LoadRecording(recording);
-  const int steps = RecordedSteps();
+  const CellBuffer cells = LoadRecording(recording);
+  // Step n is the nth step that Play plays.
+  const std::vector<std::int16_t> played = PlayedCells(cells, true);
+  const int steps = static_cast<int>(played.size());
   if (steps == 0) throw ToolError(recording.string() + " is an empty recording: there is nothing to draw");
   const int first = firstStep.value_or(1);
   const int last = lastStep.value_or(steps);
@@ -146,20 +148,21 @@ void DrawRoll(const std::filesystem::path& recording, const std::filesystem::pat
     if (labelled) picture.Text(x - kGlyphPx, kSecondsY, MinutesSeconds(second), kText);
   }
 
-  for (int cell = first; cell <= last; ++cell) {
-    const int code = RecordingBuffer[cell];
+  const auto codeOfStep = [&](int step) { return cells[played[step - 1]]; };
+  for (int step = first; step <= last; ++step) {
+    const int code = codeOfStep(step);
     if (code == 0) continue;
-    const int runStart = cell;
-    while (cell < last && RecordingBuffer[cell + 1] == code) ++cell;
+    const int runStart = step;
+    while (step < last && codeOfStep(step + 1) == code) ++step;
     const int x1 = rollLeft + (runStart - first) * pxPerStep;
-    const int x2 = rollLeft + (cell - first + 1) * pxPerStep - 1;
+    const int x2 = rollLeft + (step - first + 1) * pxPerStep - 1;
     const int top = RowTop(code) + 1;
     const int bottom = RowTop(code) + kRowPx - 2;
     picture.Fill(x1, top, x2, bottom, kNoteEdge);
     if (x2 - x1 >= 2) picture.Fill(x1 + 1, top + 1, x2 - 1, bottom - 1, kNoteFill);
   }
 
-  // The end mark stands just after the last step.
+  // The playback's end stands just after the last step.
   if (last == steps)
     picture.Fill(rollRight + 1, kRollTop, rollRight + 1, kRollTop + kRollHeightPx - 1, kEndMarkLine);
 

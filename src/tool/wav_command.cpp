@@ -85,8 +85,7 @@ std::size_t FrameAt(double ms) { return static_cast<std::size_t>(std::llround(ms
 
 void RenderWav(const std::filesystem::path& recording, const std::filesystem::path& wav, int speedSlot,
                bool forward) {
-  LoadRecording(recording);
-  const SpeakerStream stream = CapturePlayback(speedSlot, forward);
+  const SpeakerStream stream = CapturePlayback(LoadRecording(recording), speedSlot, forward);
 
   const std::size_t totalFrames = FrameAt(stream.endMs + kFadeOutMs);
   MemoryFile memory;

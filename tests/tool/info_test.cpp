@@ -64,11 +64,16 @@ TEST(ToolInfo, TellsTheLengthByTheFirstEndMarkAndKnowsAFullRecording) {
       {"end mark in cell 29998", WithCell(keys, 29998, EndMark),
        "length: 29997 steps (end mark in cell 29998)"},
       {"end mark in cell 29999 only", WithCell(keys, 29999, EndMark),
-       "length: 29998 steps, a full recording (end mark in cell 29999)"},
+       "length: 29999 steps, a full recording (end mark in cell 29999; Play plays cells 1 to 29998 and cell "
+       "1 "
+       "again; backwards 29998 steps from cell 29998)"},
       {"end mark in cell 30000 only", WithCell(keys, 30000, EndMark),
-       "length: 29998 steps, a full recording (end mark in cell 30000; Play stops before cell 29999)"},
+       "length: 29999 steps, a full recording (end mark in cell 30000; Play plays cells 1 to 29998 and cell "
+       "1 "
+       "again; backwards 29999 steps from cell 29999)"},
       {"no end mark", keys,
-       "length: 29998 steps, a full recording (no end mark; Play stops before cell 29999)"},
+       "length: 29999 steps, a full recording (no end mark; Play plays cells 1 to 29998 and cell 1 again; "
+       "backwards 29999 steps from cell 29999)"},
   };
   for (const auto& c : cases) {
     const std::string info = InfoOf(c.cells);

@@ -116,11 +116,13 @@ TEST(ToolMidi, ExportsOneNoteForEachRunAndEndsTheTrackAtTheEndMark) {
 
 TEST(ToolMidi, ARecordingExportedAndImportedAtOneSpeedComesBackCellForCell) {
   std::mt19937 random(1234);
-  Bytes full(kRecordingCells, 0);
-  for (int cell = 0; cell < kRecordingCells - 1; ++cell) {
-    full[cell] = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random() % 36 + 1);
+  // The longest recording that Play plays as it stands: the end mark in cell
+  // 29998, just before the cell where a playback turns back.
+  Bytes longest(kRecordingCells, 0);
+  for (int cell = 0; cell < 29997; ++cell) {
+    longest[cell] = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random() % 36 + 1);
   }
-  full[kRecordingCells - 1] = EndMark;
+  longest[29997] = EndMark;
   Bytes everyKey = RecordingOf({});
   for (int code = 1; code <= kKeyCount; ++code) everyKey[code - 1] = static_cast<std::uint8_t>(code);
   everyKey[kKeyCount] = EndMark;
@@ -135,8 +137,8 @@ TEST(ToolMidi, ARecordingExportedAndImportedAtOneSpeedComesBackCellForCell) {
       {"rests before and after", RecordingOf({{0, 5}, {10, 2}, {0, 7}})},
       {"single steps", RecordingOf({{5, 1}, {0, 1}, {5, 1}, {6, 1}})},
       {"every key", everyKey},
-      {"one long note", RecordingOf({{20, 29000}, {0, 999}})},
-      {"a full recording", full},
+      {"one long note", RecordingOf({{20, 29000}, {0, 997}})},
+      {"the longest", longest},
   };
   for (const auto& c : cases) {
     for (int slot : {1, 6, 11}) {
@@ -210,19 +212,20 @@ TEST(ToolMidi, RefusesATuneLongerThanARecordingUnlessToldToCutIt) {
   const ToolRun refused = RunTool(folder.path, {"import", "long.mid", "old.rec"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err,
-            "noterama-tool: long.mid needs 30000 steps at speed 6 (23 ms a step), more than the 29999 a "
-            "recording holds: --speed 5 fits it, or --cut keeps the first 29999\n");
+            "noterama-tool: long.mid needs 30000 steps at speed 6 (23 ms a step), more than the 29997 a "
+            "recording holds: --speed 5 fits it, or --cut keeps the first 29997\n");
   EXPECT_TRUE(ReadBytes<Bytes>(folder.path / "old.rec") == old) << "the old recording stays whole";
   EXPECT_EQ(FolderNames(folder.path), (std::vector<std::string>{"long.mid", "old.rec"}));
 
   const ToolRun cut = RunTool(folder.path, {"import", "--cut", "long.mid", "old.rec"});
   EXPECT_EQ(cut.exitCode, 0) << cut.err;
-  EXPECT_EQ(cut.out, "old.rec: 29999 steps at 23 ms a step, from 1 note, cut from 30000 steps\n");
+  EXPECT_EQ(cut.out, "old.rec: 29997 steps at 23 ms a step, from 1 note, cut from 30000 steps\n");
   const Bytes recording = ReadBytes<Bytes>(folder.path / "old.rec");
   ASSERT_EQ(recording.size(), 30000u);
   EXPECT_EQ(recording[29989], 12) << "cell 29990, the note's last";
   EXPECT_EQ(recording[29990], 0);
-  EXPECT_EQ(recording[29999], EndMark) << "a full recording";
+  EXPECT_EQ(recording[29997], EndMark) << "in cell 29998, before the cell where Play turns back";
+  EXPECT_EQ(recording[29998], 0);
 }
 
 TEST(ToolMidi, SaysWhatIsWrongWithABrokenFileAndWhere) {

@@ -74,7 +74,10 @@ TEST(ToolRoll, DrawsAFullRecordingAtAPixelAStep) {
   WriteBytes(folder / "full.rec", cells);
   const ToolRun run = RunTool(folder, {"roll", "full.rec", "full.png"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  ExpectRollShows(ReadPng(folder / "full.png"), cells, 1, 29999);
+  // Play plays cells 1 to 29998, and its closing step cell 1 again.
+  Bytes played = cells;
+  played[29998] = cells[0];
+  ExpectRollShows(ReadPng(folder / "full.png"), played, 1, 29999);
 }
 
 TEST(ToolRoll, RefusesStepsOutsideTheRecordingAndAnEmptyOne) {

@@ -138,8 +138,7 @@ TEST(ToolWav, ThePlaybackOnTheToolsPcChangesTheSpeakerAsTheProgramDoes) {
   const fs::path folder = MakeRunFolder();
   WriteBytes(folder / "tune.rec", kTune);
   const std::vector<SpeakerChange> log = ProgramPlays(folder, "");
-  LoadRecording(folder / "tune.rec");
-  const SpeakerStream stream = CapturePlayback(6, true);
+  const SpeakerStream stream = CapturePlayback(LoadRecording(folder / "tune.rec"), 6, true);
   ASSERT_EQ(stream.changes.size(), log.size());
   for (std::size_t i = 0; i < log.size(); ++i) {
     EXPECT_EQ(stream.changes[i].hz, log[i].hz) << i;
