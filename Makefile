@@ -3,8 +3,11 @@ RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib
                 hershey-fonts-data console-setup-linux libsndfile1-dev libcli11-dev
 # CPack's Debian packages take dpkg-shlibdeps (dpkg-dev) and file.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+WEB_PACKAGES := $(RUN_PACKAGES) emscripten nodejs
+# Debian's npm, unless a Node.js that brings its own (and conflicts with it) is there.
+NPM_PACKAGE := $(if $(shell command -v npm),,npm)
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-utils x11-apps python3 sox libbenchmark-dev \
-                 libxtst-dev lintian desktop-file-utils appstream man-db
+                 libxtst-dev lintian desktop-file-utils appstream man-db emscripten chromium nodejs $(NPM_PACKAGE)
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev
 
 JOBS := $(shell nproc)
@@ -13,8 +16,8 @@ PREFIX := /usr/local
 FUZZ_SECONDS := 60
 FUZZERS := palette sprites recording script midi link
 
-.PHONY: run test bench fuzz font-sheet package install deps-run deps-test deps-fuzz deps-package build-release \
-        build-test build-fuzz
+.PHONY: run test bench fuzz font-sheet package install web web-test deps-run deps-test deps-web deps-fuzz \
+        deps-package build-release build-test build-fuzz
 
 run: build-release
 	mkdir -p $(RUN_DIR)
@@ -36,6 +39,16 @@ package: build-release deps-package
 # The tree of the package under PREFIX (/usr/local unless given).
 install: build-release
 	cmake --install build/release --prefix $(PREFIX)
+
+# The page in build/web, for any static web server:
+#   python3 -m http.server -d build/web
+web: deps-web
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DNOTERAMA_TESTS=OFF -DNOTERAMA_WEB_OUT=$(CURDIR)/build/web
+	cmake --build build/release -j $(JOBS) --target noterama-web
+
+# The page's tests alone, in headless Chromium.
+web-test: build-test
+	cd build/test && ctest --output-on-failure -R '^web_'
 
 # Every performance figure beside its aim, from a release build of its own.
 bench: deps-test
@@ -62,6 +75,12 @@ deps-run:
 
 deps-test:
 	@./tools/install-packages $(TEST_PACKAGES)
+	@# puppeteer-core drives the system's Chromium: no browser is downloaded.
+	@cd tests/web && [ node_modules/.package-lock.json -nt package-lock.json ] || \
+	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+deps-web:
+	@./tools/install-packages $(WEB_PACKAGES)
 
 deps-fuzz:
 	@./tools/install-packages $(FUZZ_PACKAGES)

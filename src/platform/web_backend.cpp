@@ -1,0 +1,521 @@
+#include "platform/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_translation.h"
+#include "platform/machine.h"
+#include "platform/shown_screen.h"
+#include "platform/speaker_feed.h"
+
+namespace {
+
+// setTimeout wakes late, by a millisecond or two on a quiet machine and more
+// on a busy one: a Delay sleeps until that much before its deadline and
+// waits out the rest awake. The margin follows the lateness seen, so that
+// the page's processor is spent only as far as the machine needs it.
+constexpr double kLeastTimerSlackMs = 1.5;
+constexpr double kMostTimerSlackMs = 6.0;
+constexpr double kTimerSlackAboveLateMs = 1.0;
+constexpr double kTimerSlackDecay = 0.98;  // per sleep, once the lateness went
+// The last moments are waited out awake, as a turn may take longer.
+constexpr double kSpinMs = 0.3;
+// A Delay that comes after no more than this much of the program's own work
+// since the last one continues its chain of deadlines.
+constexpr double kChainGapMs = 5.0;
+// A loop without Delays gives the page its turn this often, so that its
+// events, frames and sound keep coming.
+constexpr double kRunSliceMs = 4.0;
+// Polls in a row that found nothing new before the loop waits for an event.
+constexpr int kIdlePollsBeforeWait = 100;
+constexpr double kIdleWaitMs = 100.0;
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+
+struct DomKey {
+  std::string_view dom;   // KeyboardEvent.key or .code
+  std::string_view name;  // as KeyFromName knows it
+};
+
+// Function keys and Esc by their place (code), the same on every layout;
+// the other keys without a character by what they are (key).
+constexpr std::array<DomKey, 13> kDomCodes{{
+    {"F1", "F1"},
+    {"F2", "F2"},
+    {"F3", "F3"},
+    {"F4", "F4"},
+    {"F5", "F5"},
+    {"F6", "F6"},
+    {"F7", "F7"},
+    {"F8", "F8"},
+    {"F9", "F9"},
+    {"F10", "F10"},
+    {"F11", "F11"},
+    {"F12", "F12"},
+    {"Escape", "Esc"},
+}};
+
+constexpr std::array<DomKey, 13> kDomKeys{{
+    {"Enter", "Enter"},
+    {"Backspace", "Backspace"},
+    {"Tab", "Tab"},
+    {"Home", "Home"},
+    {"ArrowUp", "Up"},
+    {"PageUp", "PgUp"},
+    {"ArrowLeft", "Left"},
+    {"ArrowRight", "Right"},
+    {"End", "End"},
+    {"ArrowDown", "Down"},
+    {"PageDown", "PgDn"},
+    {"Insert", "Ins"},
+    {"Delete", "Del"},
+}};
+
+// Modifier bits as the page passes them.
+constexpr int kShift = 1;
+constexpr int kCtrl = 2;
+constexpr int kAlt = 4;
+constexpr int kAltGr = 8;
+
+// The page's key event as the platform's description of it.
+KeyEvent DescribeDomKey(std::string_view key, std::string_view code, int modifiers) {
+  KeyEvent event;
+  for (const DomKey& k : kDomCodes) {
+    if (k.dom == code) event.name = k.name;
+  }
+  if (event.name.empty()) {
+    for (const DomKey& k : kDomKeys) {
+      if (k.dom == key) event.name = k.name;
+    }
+  }
+  if (key.size() == 1) {
+    event.character = key[0];
+    if (key[0] >= 'a' && key[0] <= 'z') event.letter = key[0];
+    if (key[0] >= 'A' && key[0] <= 'Z') event.letter = static_cast<char>(key[0] - 'A' + 'a');
+  }
+  if (code.size() == 4 && code.substr(0, 3) == "Key") event.place = code[3];
+  if (code.size() == 6 && code.substr(0, 5) == "Digit") event.place = code[5];
+  event.shift = modifiers & kShift;
+  event.ctrl = modifiers & kCtrl;
+  event.alt = modifiers & kAlt;
+  event.altGr = modifiers & kAltGr;
+  return event;
+}
+
+// The page's side: the canvas, its events, the sound and the waits. Input
+// handlers call the exports below at once; the program sees what they set at
+// its next poll.
+// clang-format off
+EM_JS(void, JsAttach, (), {
+  const canvas = document.getElementById("screen");
+  const web = Module.web = {
+    canvas : canvas,
+    context : canvas.getContext("2d"),
+    wake : null,
+    yieldResolve : null,
+    restart : null,
+    audio : null,
+    capture : null,
+    pointerId : null,
+    lostHold : false,
+    pressMs : []
+  };
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const resolve = web.yieldResolve;
+    web.yieldResolve = null;
+    if (resolve) resolve();
+  };
+  web.yieldPort = channel.port2;
+  // Calls the program's function with JavaScript strings as C strings. Not
+  // ccall: while the program waits, ccall would wait for it to end.
+  web.call = (name, ...args) => {
+    const held = [];
+    const values = args.map((arg) => {
+      if (typeof arg !== "string") return arg;
+      const size = lengthBytesUTF8(arg) + 1;
+      const at = Module._malloc(size);
+      stringToUTF8(arg, at, size);
+      held.push(at);
+      return at;
+    });
+    try {
+      return Module["_" + name](...values);
+    } finally {
+      held.forEach((at) => Module._free(at));
+    }
+  };
+  const woken = () => {
+    if (web.wake) web.wake();
+  };
+
+  web.startAudio = () => {
+    if (web.audio) {
+      if (web.audio.state === "suspended") web.audio.resume();
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    let context;
+    try {
+      context = new Context({sampleRate : 48000, latencyHint : "interactive"});
+    } catch (e) {
+      context = new Context();
+    }
+    const frames = 512;
+    const node = context.createScriptProcessor(frames, 0, 1);
+    Module._web_audio_started(context.sampleRate, frames);
+    node.onaudioprocess = (e) => {
+      const out = e.outputBuffer.getChannelData(0);
+      const at = Module._web_render_audio(out.length) >> 2;
+      out.set(HEAPF32.subarray(at, at + out.length));
+      if (web.capture) web.capture.push(out.slice());
+    };
+    node.connect(context.destination);
+    web.audio = context;
+    web.audioNode = node;
+    context.resume();
+  };
+
+  canvas.addEventListener("keydown", (e) => {
+    web.startAudio();
+    if (e.altKey && !e.ctrlKey && e.key === "Enter") {
+      // The page"s own key, as the window"s: full screen on and off.
+      e.preventDefault();
+      if (!e.repeat) {
+        if (document.fullscreenElement) {
+          document.exitFullscreen();
+        } else if (canvas.parentElement.requestFullscreen) {
+          canvas.parentElement.requestFullscreen();
+        }
+      }
+      return;
+    }
+    const altGr = e.getModifierState && e.getModifierState("AltGraph");
+    const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (altGr ? 8 : 0);
+    if (web.call("web_key", e.key, e.code, modifiers)) {
+      e.preventDefault();
+      woken();
+    }
+  });
+
+  const mouseAt = (e, buttons) => {
+    const r = canvas.getBoundingClientRect();
+    const x = Math.floor((e.clientX - r.left) * 640 / r.width);
+    const y = Math.floor((e.clientY - r.top) * 480 / r.height);
+    Module._web_mouse(Math.min(639, Math.max(0, x)), Math.min(479, Math.max(0, y)), buttons);
+    woken();
+  };
+  // A touch is the left button; the mouse"s buttons as the page reads them.
+  const buttonsOf = (e) => e.pointerType === "mouse" ? (e.buttons & 3) : (e.buttons ? 1 : 0);
+  canvas.addEventListener("pointerdown", (e) => {
+    if (!e.isPrimary) return;
+    e.preventDefault();
+    web.lostHold = false;
+    canvas.focus();
+    web.startAudio();
+    web.pointerId = e.pointerId;
+    // Held outside the canvas and the window, its release still comes here.
+    canvas.setPointerCapture(e.pointerId);
+    web.pressMs.push(performance.now());
+    mouseAt(e, buttonsOf(e));
+  });
+  canvas.addEventListener("pointermove", (e) => {
+    if (e.isPrimary) mouseAt(e, web.lostHold ? 0 : buttonsOf(e));
+  });
+  const released = (e) => {
+    if (!e.isPrimary) return;
+    web.lostHold = false;
+    mouseAt(e, e.type === "pointerup" ? buttonsOf(e) : 0);
+  };
+  canvas.addEventListener("pointerup", released);
+  canvas.addEventListener("pointercancel", released);
+  canvas.addEventListener("lostpointercapture", (e) => {
+    if (e.pointerId === web.pointerId) {
+      Module._web_release_buttons();
+      woken();
+    }
+  });
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  // No tone may stick: without the focus no button counts as held, until
+  // one is pressed here again.
+  const letGo = () => {
+    web.lostHold = true;
+    Module._web_release_buttons();
+    woken();
+  };
+  window.addEventListener("blur", letGo);
+  canvas.addEventListener("blur", letGo);
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) letGo();
+  });
+
+  const frame = () => {
+    requestAnimationFrame(frame);
+    const info = Module._web_frame() >> 2;
+    if (!info) return;
+    const height = HEAP32[info], x = HEAP32[info + 1], y = HEAP32[info + 2];
+    const w = HEAP32[info + 3], h = HEAP32[info + 4], pixels = HEAP32[info + 5];
+    if (canvas.height !== height) canvas.height = height;
+    if (w > 0) {
+      const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * height * 4), 640, height);
+      web.context.putImageData(image, 0, 0, x, y, w, h);
+    }
+    canvas.dispatchEvent(new Event("noterama-frame"));
+  };
+  requestAnimationFrame(frame);
+});
+
+EM_ASYNC_JS(void, JsSleep, (double ms), { await new Promise((resolve) => setTimeout(resolve, ms)); });
+
+EM_ASYNC_JS(void, JsYield, (), {
+  await new Promise((resolve) => {
+    Module.web.yieldResolve = resolve;
+    Module.web.yieldPort.postMessage(0);
+  });
+});
+
+EM_ASYNC_JS(void, JsWaitForInput, (double maxMs), {
+  await new Promise((resolve) => {
+    const web = Module.web;
+    const timer = setTimeout(() => {
+      web.wake = null;
+      resolve();
+    }, maxMs);
+    web.wake = () => {
+      clearTimeout(timer);
+      web.wake = null;
+      resolve();
+    };
+  });
+});
+
+EM_ASYNC_JS(void, JsWaitForRestart, (int exitCode), {
+  await new Promise((resolve) => {
+    Module.web.restart = resolve;
+    window.dispatchEvent(new CustomEvent("noterama-ended", {detail : exitCode}));
+  });
+  Module.web.restart = null;
+  window.dispatchEvent(new Event("noterama-started"));
+});
+
+}  // namespace
+// clang-format on
+
+struct WebBackend::Impl {
+  double startMs = emscripten_get_now();
+  ShownScreen shown;
+  std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight * 4);
+  std::array<std::int32_t, 6> frameInfo{};
+
+  MouseReading mouse;
+  std::uint64_t inputCount = 0;  // events taken in
+  std::uint64_t inputCountAtPoll = 0;
+  std::uint64_t versionAtPoll = 0;
+  int idlePolls = 0;
+  bool delayedSincePoll = false;
+  double lastYieldMs = 0;
+  double lastDelayDeadlineMs = -1e9;
+  double lastDelayReturnMs = -1e9;
+  double pageTurnsMs = 0;  // the page's turns in polls since the last Delay
+  double timerSlackMs = kMostTimerSlackMs;
+
+  std::optional<SpeakerFeed> speaker;  // once the page's sound started
+  std::vector<float> samples;
+  std::vector<SpeakerChange> toneOut;  // when each change left the tone generator
+
+  double NowMs() const { return emscripten_get_now() - startMs; }
+  void Yield() {
+    JsYield();
+    lastYieldMs = NowMs();
+  }
+};
+
+namespace {
+
+WebBackend::Impl* page = nullptr;
+
+}  // namespace
+
+WebBackend::WebBackend() : impl_(std::make_unique<Impl>()) {
+  page = impl_.get();
+  JsAttach();
+}
+
+WebBackend::~WebBackend() { page = nullptr; }
+
+double WebBackend::NowMs() { return impl_->NowMs(); }
+
+void WebBackend::Delay(std::uint16_t ms) {
+  Impl& s = *impl_;
+  const double startMs = s.NowMs();
+  // Chained deadlines: a Delay that follows the last one after only the
+  // program's own work ends ms after the last one's deadline plus that work,
+  // so that late wake-ups and the page's turns between do not add up over a
+  // playback. After a longer gap, or more than a step behind (a hidden tab's
+  // slowed timers), it counts from now.
+  const double workMs = startMs - s.lastDelayReturnMs - s.pageTurnsMs;
+  double deadlineMs = s.lastDelayDeadlineMs + workMs + ms;
+  if (workMs >= kChainGapMs || deadlineMs < startMs - ms) deadlineMs = startMs + ms;
+  for (;;) {
+    const double remainingMs = deadlineMs - s.NowMs();
+    if (remainingMs <= 0) break;
+    if (remainingMs > s.timerSlackMs) {
+      const double wakeMs = deadlineMs - s.timerSlackMs;
+      JsSleep(wakeMs - s.NowMs());
+      s.lastYieldMs = s.NowMs();
+      const double lateMs = s.lastYieldMs - wakeMs;
+      s.timerSlackMs =
+          std::clamp(std::max(lateMs + kTimerSlackAboveLateMs, s.timerSlackMs * kTimerSlackDecay),
+                     kLeastTimerSlackMs, kMostTimerSlackMs);
+    } else if (remainingMs > kSpinMs) {
+      // The page's turns (events, frames) meanwhile; sleeping, not spinning,
+      // keeps the scheduler of a busy machine on the page's side.
+      s.Yield();
+    } else {
+      while (s.NowMs() < deadlineMs) {
+      }
+    }
+  }
+  s.lastDelayDeadlineMs = deadlineMs;
+  s.lastDelayReturnMs = s.NowMs();
+  s.pageTurnsMs = 0;
+  s.delayedSincePoll = true;
+}
+
+void WebBackend::Poll() {
+  Impl& s = *impl_;
+  if (s.NowMs() - s.lastYieldMs >= kRunSliceMs) {
+    const double beforeMs = s.NowMs();
+    s.Yield();
+    s.pageTurnsMs += s.lastYieldMs - beforeMs;
+  }
+  const std::uint64_t version = TheMachine().screenVersion;
+  if (s.inputCount != s.inputCountAtPoll || s.delayedSincePoll || version != s.versionAtPoll) {
+    s.idlePolls = 0;
+  } else if (++s.idlePolls >= kIdlePollsBeforeWait) {
+    // Nothing happens without an event: an idle loop sleeps until one comes.
+    JsWaitForInput(kIdleWaitMs);
+    s.lastYieldMs = s.NowMs();
+    s.idlePolls = 0;
+  }
+  s.delayedSincePoll = false;
+  s.inputCountAtPoll = s.inputCount;
+  s.versionAtPoll = version;
+}
+
+void WebBackend::WaitForKey() {
+  Impl& s = *impl_;
+  if (TheMachine().keys.empty()) JsWaitForInput(kIdleWaitMs);
+  s.lastYieldMs = s.NowMs();
+}
+
+MouseReading WebBackend::Mouse() { return impl_->mouse; }
+
+bool WebBackend::HasGraphics() { return true; }
+
+void WebBackend::SpeakerChanged(std::uint16_t hz) {
+  Impl& s = *impl_;
+  if (s.speaker) s.speaker->Queue(s.NowMs(), hz);
+}
+
+void WebBackend::ScreenChanged() {}
+
+void WebBackend::WaitForRestart(int exitCode) {
+  impl_->mouse.buttons = 0;
+  TheMachine().keys.clear();
+  JsWaitForRestart(exitCode);
+}
+
+// The page's events and the test hooks, called from the page's script.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, int modifiers) {
+  if (!page) return 0;
+  const std::optional<PcKey> pc = TranslateKey(DescribeDomKey(key, code, modifiers));
+  if (!pc) return 0;
+  PushKey(*pc);
+  ++page->inputCount;
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_mouse(int x, int y, int buttons) {
+  if (!page) return;
+  page->mouse.x = x;
+  page->mouse.y = y;
+  page->mouse.buttons = buttons & (kLeftButton | kRightButton);
+  ++page->inputCount;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_release_buttons() {
+  if (!page) return;
+  page->mouse.buttons = 0;
+  ++page->inputCount;
+}
+
+// What the canvas must show: {height, x, y, width, height of the changed
+// area, address of the 640-wide RGBA picture}; 0 when nothing changed.
+EMSCRIPTEN_KEEPALIVE std::int32_t* web_frame() {
+  if (!page || !page->shown.Due()) return nullptr;
+  const ScreenArea area = page->shown.Update();
+  const ScreenImage& image = page->shown.Image();
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + x;
+      const std::uint32_t rgb = image.rgb[at];
+      std::uint8_t* out = page->rgba.data() + at * 4;
+      out[0] = static_cast<std::uint8_t>(rgb >> 16);
+      out[1] = static_cast<std::uint8_t>(rgb >> 8);
+      out[2] = static_cast<std::uint8_t>(rgb);
+      out[3] = 255;
+    }
+  }
+  page->frameInfo = {
+      image.height, area.x,
+      area.y,       area.width,
+      area.height,  static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(page->rgba.data()))};
+  return page->frameInfo.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_audio_started(double sampleRateHz, int frames) {
+  if (!page) return;
+  page->speaker.emplace(sampleRateHz, 1000.0 * frames / sampleRateHz);
+  page->samples.assign(static_cast<std::size_t>(frames), 0.0f);
+}
+
+EMSCRIPTEN_KEEPALIVE float* web_render_audio(int frames) {
+  if (!page || !page->speaker) return nullptr;
+  page->samples.resize(static_cast<std::size_t>(frames));
+  const double nowMs = page->NowMs();
+  for (const ToneChange& change : page->speaker->Render(page->samples, nowMs)) {
+    page->toneOut.push_back({nowMs, change.hz});
+  }
+  return page->samples.data();
+}
+
+EMSCRIPTEN_KEEPALIVE double web_now_ms() { return page ? page->NowMs() : 0; }
+
+// For tests only: the speaker log, the tones leaving the tone generator, the
+// framebuffer's colour indices and the palette's colours.
+EMSCRIPTEN_KEEPALIVE int web_speaker_log_size() { return static_cast<int>(TheMachine().speakerLog.size()); }
+EMSCRIPTEN_KEEPALIVE double web_speaker_log_ms(int i) { return TheMachine().speakerLog[i].timeMs; }
+EMSCRIPTEN_KEEPALIVE int web_speaker_log_hz(int i) { return TheMachine().speakerLog[i].hz; }
+EMSCRIPTEN_KEEPALIVE int web_tone_out_size() { return page ? static_cast<int>(page->toneOut.size()) : 0; }
+EMSCRIPTEN_KEEPALIVE double web_tone_out_ms(int i) { return page->toneOut[i].timeMs; }
+EMSCRIPTEN_KEEPALIVE int web_tone_out_hz(int i) { return page->toneOut[i].hz; }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_pixels() { return TheMachine().pixels.data(); }
+EMSCRIPTEN_KEEPALIVE int web_graphics_shown() { return TheMachine().graphicsShown ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double web_screen_version() { return static_cast<double>(TheMachine().screenVersion); }
+EMSCRIPTEN_KEEPALIVE int web_color(int index) {
+  const Machine& m = TheMachine();
+  const auto& levels = m.registers[m.paletteMap[index & 15] & 15];
+  return (levels[0] & 63) << 12 | (levels[1] & 63) << 6 | (levels[2] & 63);
+}
+}

@@ -1,0 +1,244 @@
+// The web page's test harness: a static server on 127.0.0.1, Debian's
+// Chromium headless through puppeteer-core, and waits for conditions.
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const CHROMIUM = process.env.NOTERAMA_CHROMIUM || "/usr/bin/chromium";
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".doc": "text/plain; charset=utf-8",
+};
+
+// Serves dir on a free port of 127.0.0.1; resolves to {url, close}.
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.join(dir, name === "/" ? "index.html" : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream"});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => {
+      resolve({
+        url: "http://127.0.0.1:" + server.address().port + "/",
+        close: () => new Promise((done) => {
+          server.closeAllConnections();
+          server.close(done);
+        }),
+      });
+    });
+  });
+}
+
+// Headless Chromium with a fresh profile; nothing is downloaded.
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "noterama-chromium-"));
+  const args = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
+    "--autoplay-policy=user-gesture-required",
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args, protocolTimeout: 120000});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
+}
+
+// Resolves when test() gives a true value (which it returns); fails after
+// timeoutMs with what.
+async function waitFor(what, test, timeoutMs = 30000) {
+  const start = Date.now();
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() - start > timeoutMs) throw new Error("timed out waiting for " + what);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// Opens the page in a tab of the given size and waits for the program to
+// run. Errors of the page's scripts fail the test.
+async function openPage(browser, url, {width = 1280, height = 800, hasTouch = false} = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({width, height, hasTouch});
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  page.on("console", (message) => {
+    if (message.type() === "error") page.errors.push(message.text());
+  });
+  await page.goto(url, {waitUntil: "load"});
+  await waitForProgram(page);
+  return page;
+}
+
+async function waitForProgram(page) {
+  await waitFor("the program to start", () => page.evaluate(() =>
+    typeof Module !== "undefined" && Module.web !== undefined && window.noteramaTest.files() !== null));
+}
+
+module.exports = {serve, launch, waitFor, openPage, waitForProgram};
+
+// --- The program on the scripted PC, for what the page must equal ----------
+
+const childProcess = require("child_process");
+const zlib = require("zlib");
+
+const HEADLESS = process.env.NOTERAMA_HEADLESS;
+const DATA_DIR = process.env.NOTERAMA_DATA_DIR;
+const WEB_DIR = process.env.NOTERAMA_WEB_DIR;
+const TOOL = process.env.NOTERAMA_TOOL;
+
+// A fresh folder with the program's data files and the given {name: bytes}.
+function makeRunFolder(files = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "noterama-web-"));
+  for (const name of ["noterama.pal", "pointer.spr", "finger.spr"]) {
+    fs.copyFileSync(path.join(DATA_DIR, name), path.join(dir, name));
+  }
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
+  return dir;
+}
+
+// Runs noterama-headless in dir with the script's lines; its speaker log as
+// [[ms, hz], ...].
+function runHeadless(dir, lines) {
+  const speaker = path.join(dir, "speaker.txt");
+  const run = childProcess.spawnSync(HEADLESS, ["--speaker", speaker, "--dir", dir],
+    {input: lines.join("\n") + "\n", encoding: "utf8"});
+  if (run.status !== 0) throw new Error("noterama-headless ended with " + run.status + ": " + run.stderr);
+  return fs.readFileSync(speaker, "utf8").trim().split("\n").filter((l) => l)
+    .map((line) => line.split(" ").map(Number));
+}
+
+// An 8-bit RGB PNG as {width, height, rgb}.
+function readPng(file) {
+  const png = fs.readFileSync(file);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(file + ": not 8-bit RGB");
+    }
+    if (type === "IDAT") data.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * 3;
+  const rgb = new Uint8Array(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
+      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
+      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      if (filter === 2) predicted = b;
+      if (filter === 3) predicted = (a + b) >> 1;
+      if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rgb[y * stride + x] = (line[x] + predicted) & 255;
+    }
+  }
+  return {width, height, rgb};
+}
+
+// Where the PC's pixel (x, y) is on the page.
+async function canvasPoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return {left: box.left, top: box.top, width: box.width, height: box.height};
+  });
+  return {x: r.left + (x + 0.5) * r.width / 640, y: r.top + (y + 0.5) * r.height / 480};
+}
+
+// Waits until the program's screen has not changed for quietMs.
+async function waitForQuietScreen(page, quietMs = 400) {
+  let version = -1;
+  let since = Date.now();
+  await waitFor("the screen to settle", async () => {
+    const now = await page.evaluate(() => noteramaTest.screenVersion());
+    if (now !== version) {
+      version = now;
+      since = Date.now();
+    }
+    return Date.now() - since >= quietMs;
+  });
+}
+
+// Waits until test(speaker log) holds; returns the log.
+async function waitForSpeaker(page, what, test) {
+  return waitFor(what, async () => {
+    const log = await page.evaluate(() => noteramaTest.speakerLog());
+    return test(log) ? log : null;
+  });
+}
+
+// The canvas as the user sees it, as RGB bytes.
+async function canvasRgb(page) {
+  const rgba = await page.evaluate(() => {
+    const c = document.getElementById("screen");
+    return Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data);
+  });
+  const rgb = new Uint8Array(rgba.length / 4 * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  return rgb;
+}
+
+function countDifferent(a, b) {
+  if (a.length !== b.length) return Math.max(a.length, b.length);
+  let n = 0;
+  for (let i = 0; i < a.length; ++i) n += a[i] !== b[i];
+  return n;
+}
+
+async function withPage(body, {url = "", ...view} = {}) {
+  const server = await serve(WEB_DIR);
+  const browser = await launch();
+  try {
+    const page = await openPage(browser, server.url + url, view);
+    await body(page, {browser, server});
+    if (page.errors.length) throw new Error("the page's scripts failed: " + page.errors.join("; "));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+Object.assign(module.exports, {
+  TOOL, WEB_DIR, makeRunFolder, runHeadless, readPng, canvasPoint, waitForQuietScreen, waitForSpeaker,
+  canvasRgb, countDifferent, withPage,
+});

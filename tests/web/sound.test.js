@@ -1,0 +1,163 @@
+// The page's sound: presses, releases anywhere, touches, and the tone
+// generator's samples taken in the page.
+"use strict";
+
+const assert = require("assert");
+const test = require("node:test");
+const h = require("./harness.js");
+
+// x y hz: C# and B of octave 1, F# of octave 2, C and A# of octave 3.
+const KEYS = [[43, 320, 148], [204, 400, 263], [333, 320, 394], [435, 400, 556], [594, 320, 992]];
+
+function timerPitchHz(hz) {
+  return 1193182 / Math.floor(1193182 / hz);
+}
+
+async function toMainScreen(page) {
+  await page.focus("#screen");
+  await page.keyboard.press("Space");
+  await h.waitFor("graphics", () => page.evaluate(() => noteramaTest.graphicsShown()));
+  await h.waitForQuietScreen(page);
+}
+
+const lastHz = (log) => (log.length ? log[log.length - 1][1] : 0);
+
+function sounding(page, hz) {
+  return h.waitForSpeaker(page, hz + " Hz", (log) => lastHz(log) === hz);
+}
+
+function silent(page) {
+  return h.waitForSpeaker(page, "silence", (log) => log.length > 0 && lastHz(log) === 0);
+}
+
+// Silent, and still silent after the program had time for many ticks.
+async function stillSilent(page) {
+  await silent(page);
+  const count = (await page.evaluate(() => noteramaTest.speakerLog())).length;
+  await h.waitForQuietScreen(page, 500);
+  const log = await page.evaluate(() => noteramaTest.speakerLog());
+  assert.strictEqual(log.length, count, "sounded again: " + JSON.stringify(log.slice(count)));
+}
+
+test("a press on a key sounds its tone, a release anywhere silences it", async () => {
+  await h.withPage(async (page) => {
+    await toMainScreen(page);
+    for (const [x, y, hz] of KEYS) {
+      const at = await h.canvasPoint(page, x, y);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.down();
+      await sounding(page, hz);
+      await page.mouse.up();
+      await silent(page);
+    }
+    // Let go outside the canvas, on the page beside it, and outside the
+    // window: back over the key with no button held, it stays silent.
+    const [x, y, hz] = KEYS[2];
+    const key = await h.canvasPoint(page, x, y);
+    for (const outside of [{x: 1200, y: 300}, {x: -40, y: -40}]) {
+      await page.mouse.move(key.x, key.y);
+      await page.mouse.down();
+      await sounding(page, hz);
+      await page.mouse.move(outside.x, outside.y, {steps: 4});
+      await page.mouse.up();
+      await page.mouse.move(key.x, key.y, {steps: 4});
+      await stillSilent(page);
+    }
+    // The window loses the focus while the button is down, and never hears
+    // of its release: the button counts again only once pressed again.
+    await page.mouse.move(key.x, key.y);
+    await page.mouse.down();
+    await sounding(page, hz);
+    await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+    await silent(page);
+    await page.mouse.move(key.x + 3, key.y + 3, {steps: 4});
+    await stillSilent(page);
+    await page.mouse.up();
+    await page.mouse.down();
+    await sounding(page, hz);
+    await page.mouse.up();
+    await silent(page);
+  });
+});
+
+test("a touch sounds while the finger is down, not after it", async () => {
+  await h.withPage(async (page) => {
+    await toMainScreen(page);
+    assert.strictEqual(await page.evaluate(() => getComputedStyle(document.getElementById("screen")).touchAction),
+      "none");
+    const [x, y, hz] = KEYS[1];
+    const at = await h.canvasPoint(page, x, y);
+    await page.touchscreen.touchStart(at.x, at.y);
+    await sounding(page, hz);
+    // Still sounding while held: a tap would have waited for the release.
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    assert.strictEqual(lastHz(await page.evaluate(() => noteramaTest.speakerLog())), hz);
+    await page.touchscreen.touchEnd();
+    await silent(page);
+  }, {hasTouch: true});
+});
+
+// Times (in frames, interpolated) where the wave crosses zero rising, each
+// after the wave went below a third of its peak, so that the filters'
+// wiggles are not taken for edges.
+function risingCrossings(s, from, to, peak) {
+  const crossings = [];
+  let armed = false;
+  for (let i = from; i + 1 < to; ++i) {
+    if (s[i] < -peak / 3) armed = true;
+    if (armed && s[i] < 0 && s[i + 1] >= 0) {
+      crossings.push(i + s[i] / (s[i] - s[i + 1]));
+      armed = false;
+    }
+  }
+  return crossings;
+}
+
+function peakIn(s, from, to) {
+  let peak = 0;
+  for (let i = Math.max(0, from); i < Math.min(s.length, to); ++i) peak = Math.max(peak, Math.abs(s[i]));
+  return peak;
+}
+
+function largestStepIn(s, from, to) {
+  let step = 0;
+  for (let i = Math.max(0, from); i + 1 < Math.min(s.length, to); ++i) step = Math.max(step, Math.abs(s[i + 1] - s[i]));
+  return step;
+}
+
+test("the tone generator's samples for a held key are at its pitch with a soft start", async () => {
+  await h.withPage(async (page) => {
+    await toMainScreen(page);
+    for (const [x, y, hz] of [KEYS[0], KEYS[2], KEYS[4]]) {
+      await page.evaluate(() => noteramaTest.startCapture());
+      const at = await h.canvasPoint(page, x, y);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.down();
+      await sounding(page, hz);
+      await new Promise((resolve) => setTimeout(resolve, 600));
+      await page.mouse.up();
+      await silent(page);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const {rate, samples} = await page.evaluate(() => noteramaTest.stopCapture());
+      assert.ok(rate > 0, "no sound");
+      const onset = samples.findIndex((v) => Math.abs(v) > 1e-4);
+      assert.ok(onset >= 0, "no tone in the samples for " + hz);
+      const ms = (n) => Math.round(n * rate / 1000);
+      const end = onset + ms(450);
+      const peak = peakIn(samples, onset + ms(50), end);
+      const up = risingCrossings(samples, onset + ms(50), end, peak);
+      assert.ok(up.length > 10, "too few periods for " + hz);
+      const measured = (up.length - 1) * rate / (up[up.length - 1] - up[0]);
+      const want = timerPitchHz(hz);
+      assert.ok(Math.abs(measured - want) <= want * 0.005, hz + ": sounded " + measured + " Hz, not " + want);
+      // The envelope opens over about a millisecond, even on an edge.
+      const edgeStep = largestStepIn(samples, onset + ms(50), end);
+      assert.ok(peakIn(samples, onset, onset + ms(0.2)) < peak * 0.25, hz + ": starts loud");
+      assert.ok(largestStepIn(samples, onset, onset + ms(0.2)) < edgeStep * 0.25, hz + ": starts with a click");
+      // Loud within its first period (a low key's lifted edges come once a period).
+      assert.ok(peakIn(samples, onset, onset + ms(1 + 1000 / want)) > peak * 0.8, hz + ": opens too slowly");
+      // Its level is moderate, as the window's.
+      assert.ok(peak >= 0.25 && peak <= 0.5, hz + ": peak " + peak);
+    }
+  });
+});
