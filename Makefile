@@ -55,6 +55,8 @@ bench: deps-test
 	cmake -S . -B build/bench-release -DCMAKE_BUILD_TYPE=Release -DNOTERAMA_TESTS=OFF
 	cmake --build build/bench-release -j $(JOBS) --target noterama-bench
 	build/bench-release/noterama-bench build/bench-release/noterama build/bench-release/data
+	cmake --build build/bench-release -j $(JOBS) --target noterama-web
+	NODE_PATH=tests/web/node_modules node bench/web_run.js build/bench-release/web
 
 # Each fuzzer for FUZZ_SECONDS, from the seeds in fuzz/corpus and what earlier
 # runs found (build/fuzz/corpus); crashes go to build/fuzz/crashes.

@@ -30,6 +30,9 @@ constexpr double kSpinMs = 0.3;
 // A Delay that comes after no more than this much of the program's own work
 // since the last one continues its chain of deadlines.
 constexpr double kChainGapMs = 5.0;
+// A frame is shown only where it cannot hold up the end of a Delay; it comes
+// at the next frame instead.
+constexpr double kFrameGuardMs = 4.0;
 // A loop without Delays gives the page its turn this often, so that its
 // events, frames and sound keep coming.
 constexpr double kRunSliceMs = 4.0;
@@ -224,7 +227,7 @@ EM_JS(void, JsAttach, (), {
     web.pointerId = e.pointerId;
     // Held outside the canvas and the window, its release still comes here.
     canvas.setPointerCapture(e.pointerId);
-    web.pressMs.push(performance.now());
+    web.pressMs.push(e.timeStamp);
     mouseAt(e, buttonsOf(e));
   });
   canvas.addEventListener("pointermove", (e) => {
@@ -326,10 +329,11 @@ struct WebBackend::Impl {
   double lastDelayReturnMs = -1e9;
   double pageTurnsMs = 0;  // the page's turns in polls since the last Delay
   double timerSlackMs = kMostTimerSlackMs;
+  double delayDeadlineMs = -1e9;  // of the Delay under way
 
   std::optional<SpeakerFeed> speaker;  // once the page's sound started
   std::vector<float> samples;
-  std::vector<SpeakerChange> toneOut;  // when each change left the tone generator
+  std::vector<SpeakerChange> toneOut;  // when each change left the tone generator, on the page's clock
 
   double NowMs() const { return emscripten_get_now() - startMs; }
   void Yield() {
@@ -364,6 +368,7 @@ void WebBackend::Delay(std::uint16_t ms) {
   const double workMs = startMs - s.lastDelayReturnMs - s.pageTurnsMs;
   double deadlineMs = s.lastDelayDeadlineMs + workMs + ms;
   if (workMs >= kChainGapMs || deadlineMs < startMs - ms) deadlineMs = startMs + ms;
+  s.delayDeadlineMs = deadlineMs;
   for (;;) {
     const double remainingMs = deadlineMs - s.NowMs();
     if (remainingMs <= 0) break;
@@ -384,6 +389,7 @@ void WebBackend::Delay(std::uint16_t ms) {
       }
     }
   }
+  s.delayDeadlineMs = -1e9;
   s.lastDelayDeadlineMs = deadlineMs;
   s.lastDelayReturnMs = s.NowMs();
   s.pageTurnsMs = 0;
@@ -464,6 +470,8 @@ EMSCRIPTEN_KEEPALIVE void web_release_buttons() {
 // area, address of the 640-wide RGBA picture}; 0 when nothing changed.
 EMSCRIPTEN_KEEPALIVE std::int32_t* web_frame() {
   if (!page || !page->shown.Due()) return nullptr;
+  if (page->delayDeadlineMs - page->NowMs() < kFrameGuardMs && page->delayDeadlineMs > page->NowMs())
+    return nullptr;
   const ScreenArea area = page->shown.Update();
   const ScreenImage& image = page->shown.Image();
   for (int y = area.y; y < area.y + area.height; ++y) {
@@ -495,7 +503,7 @@ EMSCRIPTEN_KEEPALIVE float* web_render_audio(int frames) {
   page->samples.resize(static_cast<std::size_t>(frames));
   const double nowMs = page->NowMs();
   for (const ToneChange& change : page->speaker->Render(page->samples, nowMs)) {
-    page->toneOut.push_back({nowMs, change.hz});
+    page->toneOut.push_back({emscripten_get_now(), change.hz});
   }
   return page->samples.data();
 }

@@ -43,8 +43,10 @@ function serve(dir) {
   });
 }
 
-// Headless Chromium with a fresh profile; nothing is downloaded.
-async function launch() {
+// Headless Chromium with a fresh profile; nothing is downloaded. With
+// throttleHidden, a hidden tab's timers are slowed as a browser's are
+// (puppeteer leaves them at full speed).
+async function launch({throttleHidden = false} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "noterama-chromium-"));
   const args = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -52,7 +54,12 @@ async function launch() {
     "--autoplay-policy=user-gesture-required",
   ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args, protocolTimeout: 120000});
+  const ignoreDefaultArgs = throttleHidden
+    ? ["--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+      "--disable-backgrounding-occluded-windows"]
+    : [];
+  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args, ignoreDefaultArgs,
+    protocolTimeout: 120000});
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
