@@ -64,15 +64,11 @@ async function main() {
     for (let i = 0; i < 5; ++i) {
       const page = await browser.newPage();
       await page.setViewport({width: 1280, height: 800});
-      await page.evaluateOnNewDocument(() => {
-        window.addEventListener("DOMContentLoaded", () => {
-          document.getElementById("screen").addEventListener("noterama-frame", () => {
-            if (window.noticeMs === undefined && noteramaTest.screenVersion() > 8) window.noticeMs = performance.now();
-          });
-        });
-      });
       await page.goto(server.url, {waitUntil: "load"});
-      loads.push(await h.waitFor("the notice", () => page.evaluate(() => window.noticeMs)));
+      await h.waitForProgram(page);
+      await h.waitForQuietScreen(page);
+      // The notice's last line drawn: the frame after its last change.
+      loads.push(await page.evaluate(() => Module.web.frameMs));
       await page.close();
     }
     const loadMs = loads.reduce((a, b) => a + b) / loads.length;

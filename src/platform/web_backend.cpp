@@ -26,10 +26,13 @@ constexpr double kMostTimerSlackMs = 6.0;
 constexpr double kTimerSlackAboveLateMs = 1.0;
 constexpr double kTimerSlackDecay = 0.98;  // per sleep, once the lateness went
 // The last moments are waited out awake, as a turn may take longer.
-constexpr double kSpinMs = 0.3;
-// A Delay that comes after no more than this much of the program's own work
-// since the last one continues its chain of deadlines.
-constexpr double kChainGapMs = 5.0;
+constexpr double kSpinMs = 1.5;
+// A Delay that comes this soon after the last one continues its chain of
+// deadlines; of the time between, no more than kMostStepWorkMs counts as the
+// program's own work (a timed loop's work takes microseconds), the rest was
+// the machine holding the page up, and is made up for.
+constexpr double kChainGapMs = 20.0;
+constexpr double kMostStepWorkMs = 1.0;
 // A frame is shown only where it cannot hold up the end of a Delay; it comes
 // at the next frame instead.
 constexpr double kFrameGuardMs = 4.0;
@@ -177,8 +180,12 @@ EM_JS(void, JsAttach, (), {
     Module._web_audio_started(context.sampleRate, frames);
     node.onaudioprocess = (e) => {
       const out = e.outputBuffer.getChannelData(0);
-      const at = Module._web_render_audio(out.length) >> 2;
-      out.set(HEAPF32.subarray(at, at + out.length));
+      const at = Module._web_render_audio(out.length);
+      if (!web.samples || web.samples.buffer !== HEAPF32.buffer || web.samplesAt !== at) {
+        web.samples = new Float32Array(HEAPF32.buffer, at, out.length);
+        web.samplesAt = at;
+      }
+      out.set(web.samples);
       if (web.capture) web.capture.push(out.slice());
     };
     node.connect(context.destination);
@@ -268,10 +275,14 @@ EM_JS(void, JsAttach, (), {
     const w = HEAP32[info + 3], h = HEAP32[info + 4], pixels = HEAP32[info + 5];
     if (canvas.height !== height) canvas.height = height;
     if (w > 0) {
-      const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * height * 4), 640, height);
-      web.context.putImageData(image, 0, 0, x, y, w, h);
+      // One picture over the program's memory, made again only when that moves.
+      if (!web.image || web.image.data.buffer !== HEAPU8.buffer || web.image.height !== height) {
+        web.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * height * 4), 640, height);
+      }
+      web.context.putImageData(web.image, 0, 0, x, y, w, h);
     }
-    canvas.dispatchEvent(new Event("noterama-frame"));
+    // When the screen's last change was shown, for the bench's load to notice.
+    web.frameMs = performance.now();
   };
   requestAnimationFrame(frame);
 });
@@ -360,14 +371,14 @@ double WebBackend::NowMs() { return impl_->NowMs(); }
 void WebBackend::Delay(std::uint16_t ms) {
   Impl& s = *impl_;
   const double startMs = s.NowMs();
-  // Chained deadlines: a Delay that follows the last one after only the
-  // program's own work ends ms after the last one's deadline plus that work,
-  // so that late wake-ups and the page's turns between do not add up over a
-  // playback. After a longer gap, or more than a step behind (a hidden tab's
-  // slowed timers), it counts from now.
-  const double workMs = startMs - s.lastDelayReturnMs - s.pageTurnsMs;
-  double deadlineMs = s.lastDelayDeadlineMs + workMs + ms;
-  if (workMs >= kChainGapMs || deadlineMs < startMs - ms) deadlineMs = startMs + ms;
+  // Chained deadlines: a Delay that follows the last one closely ends ms
+  // after the last one's deadline plus the program's work between, so that
+  // late wake-ups and the page's turns do not add up over a playback. After a
+  // longer gap, or more than a step behind (a hidden tab's slowed timers), it
+  // counts from now: nothing is caught up.
+  const double gapMs = startMs - s.lastDelayReturnMs - s.pageTurnsMs;
+  double deadlineMs = s.lastDelayDeadlineMs + std::min(gapMs, kMostStepWorkMs) + ms;
+  if (gapMs >= kChainGapMs || deadlineMs < startMs - ms) deadlineMs = startMs + ms;
   s.delayDeadlineMs = deadlineMs;
   for (;;) {
     const double remainingMs = deadlineMs - s.NowMs();
