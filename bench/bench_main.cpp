@@ -87,6 +87,10 @@ void TempoRow(const std::string& figure, const Spread& s, double targetMs) {
 void TempoRows(const char* beside, const TempoFigures& tempo) {
   TempoRow(std::string("recorded cell, 1000 ticks") + beside, tempo.cellMs, 20);
   TempoRow(std::string("playback step at 23 ms, 1000 steps") + beside, tempo.stepMs, 23);
+  const Spread& late = tempo.sleepLateMs;
+  std::printf("| %-54s | %-10s | %-8.3f | %-8.3f | %-8.3f | %-8.3f | %-44s | %-6s |\n",
+              "  meanwhile: a plain 20 ms sleep beside it, woken late", Format("%.3f ms", late.mean).c_str(),
+              late.Min(), late.Quantile(0.5), late.Quantile(0.99), late.Max(), "- (the machine's own)", "");
 }
 
 }  // namespace
@@ -117,7 +121,7 @@ int main(int argc, char** argv) {
         real.pressToToneMs, "worst of 20 under 3 ms", real.pressToToneMs.Max() < 3);
     Row(Format("processor use while idle, %.0f s, sound device open", real.idleSeconds),
         Format("%.3f%%", real.idleCpuPercent), "under 0.1% of one core", real.idleCpuPercent < 0.1);
-    Row("the program's threads woken in that idle time", Format("%d", real.idleWakeUps));
+    Row("the program's threads woken in that idle time", Format("%.0f", real.idleWakeUps));
     Row("processor use during a playback", Format("%.2f%%", real.quiet.playbackCpuPercent),
         "under 1% of one core", real.quiet.playbackCpuPercent < 1);
     Row("  of which the sound card's thread, 1000 blocks a second",

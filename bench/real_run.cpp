@@ -7,8 +7,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -331,10 +333,49 @@ struct Processes {
   }
 };
 
+// The machine's own lateness in handing a sleeping thread the processor back:
+// a thread beside the program sleeps to a deadline every 20 ms, as precisely
+// as the program asks to, and notes how late it wakes.
+class SleepProbe {
+ public:
+  SleepProbe()
+      : thread_([this] {
+          prctl(PR_SET_TIMERSLACK, 1000UL);
+          timespec deadline{};
+          clock_gettime(CLOCK_MONOTONIC, &deadline);
+          while (!stop_) {
+            deadline.tv_nsec += 20'000'000;
+            if (deadline.tv_nsec >= 1'000'000'000) {
+              deadline.tv_nsec -= 1'000'000'000;
+              ++deadline.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const double lateMs = static_cast<double>(now.tv_sec - deadline.tv_sec) * 1e3 +
+                                  static_cast<double>(now.tv_nsec - deadline.tv_nsec) / 1e6;
+            lateMs_.push_back(lateMs);
+            if (lateMs > 20) deadline = now;
+          }
+        }) {}
+  // Stops the probe; how late each wake-up was.
+  std::vector<double> Stop() {
+    stop_ = true;
+    thread_.join();
+    return lateMs_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<double> lateMs_;
+  std::thread thread_;
+};
+
 // A recording of kCells cells with the button held, moving from key to key,
 // then its playback at 23 ms a step.
 TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
   TempoFigures figures;
+  SleepProbe probe;
   SleepMs(200);
   const double recordMs = NowMs();
   desk.Key(XK_F8);
@@ -370,6 +411,7 @@ TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
     const Event* last = trace.Last("delay");
     return last && NowMs() - last->ms > 500;
   });
+  figures.sleepLateMs = SpreadOf(probe.Stop());
   return figures;
 }
 
@@ -426,7 +468,10 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& da
     WaitFor("a tone", [&] { return trace.First("tone-out", pressMs, true) != nullptr; });
     latencies.push_back(trace.First("tone-out", pressMs, true)->ms - pressMs);
     SleepMs(60);
+    const double releaseMs = NowMs();
     desk.Button(false);
+    // A press and a release that fall between two polls are never seen.
+    WaitFor("the tone's end", [&] { return trace.First("tone-out", releaseMs) != nullptr; });
   }
   figures.pressToToneMs = SpreadOf(latencies);
 

@@ -25,6 +25,7 @@ struct TempoFigures {
   double recordingCpuPercent = 0;
   double playbackCpuPercent = 0;
   double playbackSoundCpuPercent = 0;  // of that, the sound card's thread
+  Spread sleepLateMs;                  // meanwhile, how late a plain 20 ms sleep beside the program woke
 };
 
 struct RealRunFigures {
