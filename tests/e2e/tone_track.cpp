@@ -1,22 +1,19 @@
 // tone_track: the tones heard in a sound file, for the end-to-end tests that
 // listen to the real program through SDL's disk audio driver.
 //
-//   tone_track FILE [--rate SAMPLES_PER_S]
+//   tone_track FILE
 //
 // Prints one line per tone: its start and length in milliseconds, its pitch in
 // hertz and its peak level. A tone ends at silence or where the pitch moves to
 // another steady pitch, so two keys played without a gap are two tones.
 // A FILE ending in .raw is the disk driver's output as the program opens the
 // card: 32-bit float, mono, 48000 Hz; anything else is read as libsndfile
-// finds it. --rate tells how many samples the file holds per second of real
-// time (the disk driver writes a little faster than real time) and sets the
-// times only: pitches are always taken at the file's own sample rate.
+// finds it. Times are on the file's own clock.
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -145,25 +142,20 @@ void SplitByPitch(const Sound& sound, const Tone& stretch, std::vector<Tone>& to
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: tone_track FILE [--rate SAMPLES_PER_S]\n");
+  std::fprintf(stderr, "usage: tone_track FILE\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) return Usage();
+  if (argc != 2) return Usage();
   Sound sound;
   if (!Read(argv[1], sound)) {
     std::fprintf(stderr, "tone_track: cannot read %s\n", argv[1]);
     return 1;
   }
-  double timeRateHz = sound.rateHz;
-  if (argc == 4) {
-    if (std::string(argv[2]) != "--rate") return Usage();
-    timeRateHz = std::atof(argv[3]);
-    if (timeRateHz <= 0) return Usage();
-  }
+  const double timeRateHz = sound.rateHz;
   std::vector<Tone> tones;
   for (const Tone& stretch : LoudStretches(sound)) SplitByPitch(sound, stretch, tones);
   for (const Tone& tone : tones) {
