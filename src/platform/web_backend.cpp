@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/delay_clock.h"
 #include "platform/key_translation.h"
 #include "platform/machine.h"
 #include "platform/shown_screen.h"
@@ -26,12 +27,6 @@ constexpr double kTimerSlackAboveLateMs = 1.0;
 constexpr double kTimerSlackDecay = 0.98;  // per sleep, once the lateness went
 // The last moments are waited out awake, as a turn may take longer.
 constexpr double kSpinMs = 1.5;
-// A Delay that comes this soon after the last one continues its chain of
-// deadlines; of the time between, no more than kMostStepWorkMs counts as the
-// program's own work (a timed loop's work takes microseconds), the rest was
-// the machine holding the page up, and is made up for.
-constexpr double kChainGapMs = 20.0;
-constexpr double kMostStepWorkMs = 1.0;
 // A frame is shown only where it cannot hold up the end of a Delay; it comes
 // at the next frame instead.
 constexpr double kFrameGuardMs = 4.0;
@@ -335,9 +330,7 @@ struct WebBackend::Impl {
   int idlePolls = 0;
   bool delayedSincePoll = false;
   double lastYieldMs = 0;
-  double lastDelayDeadlineMs = -1e9;
-  double lastDelayReturnMs = -1e9;
-  double pageTurnsMs = 0;  // the page's turns in polls since the last Delay
+  DelayClock delays;
   double timerSlackMs = kMostTimerSlackMs;
   double delayDeadlineMs = -1e9;  // of the Delay under way
 
@@ -369,15 +362,8 @@ double WebBackend::NowMs() { return impl_->NowMs(); }
 
 void WebBackend::Delay(std::uint16_t ms) {
   Impl& s = *impl_;
-  const double startMs = s.NowMs();
-  // Chained deadlines: a Delay that follows the last one closely ends ms
-  // after the last one's deadline plus the program's work between, so that
-  // late wake-ups and the page's turns do not add up over a playback. After a
-  // longer gap, or more than a step behind (a hidden tab's slowed timers), it
-  // counts from now: nothing is caught up.
-  const double gapMs = startMs - s.lastDelayReturnMs - s.pageTurnsMs;
-  double deadlineMs = s.lastDelayDeadlineMs + std::min(gapMs, kMostStepWorkMs) + ms;
-  if (gapMs >= kChainGapMs || deadlineMs < startMs - ms) deadlineMs = startMs + ms;
+  // Chained deadlines keep a timed loop's tempo (delay_clock.h).
+  const double deadlineMs = s.delays.Start(s.NowMs(), ms);
   s.delayDeadlineMs = deadlineMs;
   for (;;) {
     const double remainingMs = deadlineMs - s.NowMs();
@@ -400,19 +386,13 @@ void WebBackend::Delay(std::uint16_t ms) {
     }
   }
   s.delayDeadlineMs = -1e9;
-  s.lastDelayDeadlineMs = deadlineMs;
-  s.lastDelayReturnMs = s.NowMs();
-  s.pageTurnsMs = 0;
+  s.delays.End(s.NowMs());
   s.delayedSincePoll = true;
 }
 
 void WebBackend::Poll() {
   Impl& s = *impl_;
-  if (s.NowMs() - s.lastYieldMs >= kRunSliceMs) {
-    const double beforeMs = s.NowMs();
-    s.Yield();
-    s.pageTurnsMs += s.lastYieldMs - beforeMs;
-  }
+  if (s.NowMs() - s.lastYieldMs >= kRunSliceMs) s.Yield();
   const std::uint64_t version = TheMachine().screenVersion;
   if (s.inputCount != s.inputCountAtPoll || s.delayedSincePoll || version != s.versionAtPoll) {
     s.idlePolls = 0;
