@@ -8,6 +8,7 @@
 
 #include "platform/pc.h"
 #include "screen/data_files.h"
+#include "screen/note_names.h"
 #include "screen/palette_file.h"
 #include "screen/playback_controls.h"
 #include "state/program_state.h"
@@ -32,10 +33,8 @@ constexpr int kKeyNameY = 260;
 // Left edges of C#, D#, F#, G# and A# in the lowest octave.
 constexpr std::array<int, 5> kBlackKeyLeftX{34, 63, 121, 150, 179};
 
-// The key names, with their x positions octave by octave, in the order of
-// the scale from C to B.
-constexpr std::array<const char*, 12> kKeyNames{"C",  "C#", "D",  "D#", "E",  "F",
-                                                "F#", "G",  "G#", "A",  "A#", "B"};
+// The key names' x positions octave by octave, in the order of the scale
+// from C to B.
 constexpr std::array<std::array<int, 12>, 3> kKeyNameX{{
     {23, 34, 52, 63, 88, 108, 121, 139, 150, 168, 179, 204},
     {224, 237, 255, 266, 292, 311, 324, 342, 353, 371, 382, 406},
@@ -64,7 +63,7 @@ void DrawKeyboard() {
 
 void DrawKeyNames() {
   for (const auto& octaveX : kKeyNameX) {
-    for (std::size_t key : kKeyNameOrder) OutTextXY(octaveX[key], kKeyNameY, kKeyNames[key]);
+    for (std::size_t key : kKeyNameOrder) OutTextXY(octaveX[key], kKeyNameY, kNoteNames[key]);
   }
 }
 

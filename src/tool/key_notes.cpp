@@ -5,21 +5,15 @@
 #include <cstdlib>
 
 #include "music/note_table.h"
-
-namespace {
-
-constexpr std::array<const char*, 12> kSemitoneNames = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                        "F#", "G",  "G#", "A",  "A#", "B"};
-
-}  // namespace
+#include "screen/note_names.h"
 
 std::string KeyName(int code) {
-  return std::string(kSemitoneNames[static_cast<std::size_t>((code - 1) % 12)]) +
+  return std::string(kNoteNames[static_cast<std::size_t>((code - 1) % 12)]) +
          std::to_string((code - 1) / 12 + 1);
 }
 
 std::string MidiNoteName(int note) {
-  return std::string(kSemitoneNames[static_cast<std::size_t>(note % 12)]) + std::to_string(note / 12 - 1);
+  return std::string(kNoteNames[static_cast<std::size_t>(note % 12)]) + std::to_string(note / 12 - 1);
 }
 
 int MidiNoteOfKey(int code) {
