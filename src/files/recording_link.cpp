@@ -9,13 +9,10 @@ namespace {
 constexpr std::string_view kPrefix = "rec=";
 constexpr std::string_view kFormat = "1";
 constexpr std::size_t kMostNameChars = 12;
-constexpr int kKeyCodes = 36;
 
 // Cell values in the order of the letters A-Z a-z; those that are no rest,
 // key or end mark have letters that no link may use.
 constexpr std::string_view kCellLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-bool IsNoteCode(int value) { return (value >= 0 && value <= kKeyCodes) || value == EndMark; }
 
 int CellOfLetter(char c) {
   const std::size_t at = kCellLetters.find(c);

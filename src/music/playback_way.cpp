@@ -11,7 +11,7 @@ PlaybackPlace StepPlace(const CellBuffer& cells, std::int16_t pos, bool forward)
   return {pos, forward && cells[pos] == EndMark};
 }
 
-bool TakesAStep(std::uint8_t value) { return value <= 36; }
+bool TakesAStep(std::uint8_t value) { return value <= kKeyCount; }
 
 std::vector<std::int16_t> PlayedCells(const CellBuffer& cells, std::int16_t from, bool forward) {
   std::vector<std::int16_t> played;

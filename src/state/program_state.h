@@ -11,6 +11,11 @@ using ImageArea = std::vector<std::uint8_t>;
 
 constexpr int kRecordingCells = 30000;
 constexpr std::uint8_t EndMark = 50;
+constexpr int kKeyCount = 36;
+
+// What a recording's cell may hold: a rest (0), a key (1 to 36) or the end
+// mark; a loaded file may hold other bytes, which the player passes over.
+constexpr bool IsNoteCode(int value) { return (value >= 0 && value <= kKeyCount) || value == EndMark; }
 
 struct ProgramState {
   // Input and pointer

@@ -3,7 +3,7 @@
 
 #include <string>
 
-constexpr int kKeyCount = 36;
+#include "state/program_state.h"
 
 // The key's name and octave as the keyboard labels them: "C1", "C#2", "B3".
 std::string KeyName(int code);

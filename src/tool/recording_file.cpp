@@ -5,13 +5,10 @@
 #include <fstream>
 
 #include "music/playback_way.h"
-#include "tool/key_notes.h"
 #include "tool/output_file.h"
 #include "tool/tool_error.h"
 
 namespace {
-
-bool IsNoteCode(std::uint8_t value) { return value <= kKeyCount || value == EndMark; }
 
 std::string Bytes(std::uintmax_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
