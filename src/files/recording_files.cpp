@@ -11,10 +11,9 @@
 
 namespace {
 
-constexpr std::size_t kNameLength = 12;
 // cursorPos past the 12 typed characters and the one that ends the entry.
-constexpr std::int16_t kEntryEnded = kNameLength + 2;
-const std::string kBlankName(kNameLength, ' ');
+constexpr std::int16_t kEntryEnded = kFileNameChars + 2;
+const std::string kBlankName(kFileNameChars, ' ');
 
 constexpr std::uint8_t kBackspaceKey = 8;
 constexpr std::uint8_t kEnterKey = 13;
@@ -129,7 +128,7 @@ void EnterFileName(std::string& name) {
     if (state.keySwallowed == 0) {
       // A 13th character is cut off again at once and ends the entry.
       name.insert(static_cast<std::size_t>(state.cursorPos - 1), state.keyText);
-      if (name.size() > kNameLength) name.resize(kNameLength);
+      if (name.size() > kFileNameChars) name.resize(kFileNameChars);
       RedrawNameField(name);
       ++state.cursorPos;
     }

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::string_view kPrefix = "rec=";
 constexpr std::string_view kFormat = "1";
-constexpr std::size_t kMostNameChars = 12;
 
 // Cell values in the order of the letters A-Z a-z; those that are no rest,
 // key or end mark have letters that no link may use.
@@ -93,8 +92,8 @@ NameRead ReadName(std::string_view text) {
   NameRead read;
   std::size_t at = 0;
   while (at < text.size() && text[at] != ':') {
-    if (read.name.size() == kMostNameChars) {
-      read.error = "the name has more than " + std::to_string(kMostNameChars) +
+    if (read.name.size() == kFileNameChars) {
+      read.error = "the name has more than " + std::to_string(kFileNameChars) +
                    " characters, the most a file name has";
       return read;
     }
@@ -162,9 +161,9 @@ std::string ReadRuns(std::string_view runs, std::vector<std::uint8_t>& cells) {
 
 std::string RecordingNameRefusal(std::string_view name) {
   if (name.empty()) return "the name is empty";
-  if (name.size() > kMostNameChars) {
+  if (name.size() > kFileNameChars) {
     return "the name has " + std::to_string(name.size()) + " characters, more than the " +
-           std::to_string(kMostNameChars) + " of a file name";
+           std::to_string(kFileNameChars) + " of a file name";
   }
   if (name == "." || name == "..") return "the name " + std::string(name) + " names a folder, not a file";
   for (const char c : name) {

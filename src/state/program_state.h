@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ using ImageArea = std::vector<std::uint8_t>;
 constexpr int kRecordingCells = 30000;
 constexpr std::uint8_t EndMark = 50;
 constexpr int kKeyCount = 36;
+// The most characters a typed file name holds, loadName and saveName too.
+constexpr std::size_t kFileNameChars = 12;
 
 // What a recording's cell may hold: a rest (0), a key (1 to 36) or the end
 // mark; a loaded file may hold other bytes, which the player passes over.
