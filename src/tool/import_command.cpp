@@ -129,9 +129,8 @@ void ImportMidi(const std::filesystem::path& midi, const std::filesystem::path& 
   cells[steps + 1] = EndMark;
   SaveRecording(recording, cells);
 
-  const int played = PlayedSteps(cells);
-  out << recording.string() << ": " << played << (played == 1 ? " step" : " steps") << " at " << stepMs
-      << " ms a step, from " << tune.notes.size() << (tune.notes.size() == 1 ? " note" : " notes");
+  out << recording.string() << ": " << Steps(PlayedSteps(cells)) << " at " << stepMs << " ms a step, from "
+      << tune.notes.size() << (tune.notes.size() == 1 ? " note" : " notes");
   if (neededSteps > kMostSteps) {
     out << ", cut from " << Count(neededSteps) << " steps";
   }

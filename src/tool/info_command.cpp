@@ -19,8 +19,6 @@ std::string MinutesSeconds(long long ms) {
   return text;
 }
 
-std::string Steps(std::size_t count) { return std::to_string(count) + (count == 1 ? " step" : " steps"); }
-
 std::string Length(const CellBuffer& cells, const std::vector<std::int16_t>& played) {
   const int endCell = FindEndMark(cells);
   if (endCell < kTurnCell)

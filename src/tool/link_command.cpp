@@ -1,6 +1,6 @@
 // noterama-tool link and import --from-link: recording files as links for
 // the web page, and links back into files.
-#include <iterator>
+#include <algorithm>
 
 #include "files/recording_link.h"
 #include "tool/commands.h"
@@ -27,7 +27,6 @@ void ImportLink(std::string_view link, const std::filesystem::path& recording, s
   CellBuffer cells;
   std::copy(contents.cells.begin(), contents.cells.end(), cells.bytes.begin());
   SaveRecording(recording, cells);
-  const int steps = PlayedSteps(cells);
-  out << recording.string() << ": " << steps << (steps == 1 ? " step" : " steps") << ", from the link of "
-      << contents.name << "\n";
+  out << recording.string() << ": " << Steps(PlayedSteps(cells)) << ", from the link of " << contents.name
+      << "\n";
 }

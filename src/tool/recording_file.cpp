@@ -66,6 +66,8 @@ CellBuffer LoadRecording(const std::filesystem::path& path) {
 
 int PlayedSteps(const CellBuffer& recording) { return static_cast<int>(PlayedCells(recording, true).size()); }
 
+std::string Steps(std::size_t count) { return std::to_string(count) + (count == 1 ? " step" : " steps"); }
+
 void SaveRecording(const std::filesystem::path& path, const CellBuffer& recording) {
   WriteOutputFile(path, recording.bytes);
 }

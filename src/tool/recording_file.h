@@ -25,6 +25,8 @@ CellBuffer LoadRecording(const std::filesystem::path& path);
 
 // The steps a playback from the beginning plays forwards, as Play starts it.
 int PlayedSteps(const CellBuffer& recording);
+// A count of steps as the commands print it: "1 step", "511 steps".
+std::string Steps(std::size_t count);
 
 // Writes the recording as a recording file, whole or not at all.
 void SaveRecording(const std::filesystem::path& path, const CellBuffer& recording);
