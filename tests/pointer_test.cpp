@@ -117,7 +117,7 @@ void XorInto(std::vector<std::uint8_t>& screen, const ImageArea& image, int x, i
   for (int row = 0; row < height && y + row < 480; ++row) {
     for (int col = 0; col < width; ++col) {
       const std::uint8_t byte = image[4 + row * ((width + 1) / 2) + col / 2];
-      screen[(y + row) * 640 + x + col] ^= col % 2 == 0 ? byte >> 4 : byte & 15;
+      screen[(y + row) * 640 + x + col] ^= static_cast<std::uint8_t>(col % 2 == 0 ? byte >> 4 : byte & 15);
     }
   }
 }
