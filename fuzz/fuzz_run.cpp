@@ -12,7 +12,6 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/scripted_backend.h"
-#include "screen/main_screen.h"
 #include "screen/pointer.h"
 #include "shell/startup.h"
 #include "state/program_state.h"

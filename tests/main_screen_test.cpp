@@ -11,6 +11,7 @@
 #include "file_bytes.h"
 #include "headless_run.h"
 #include "platform/pc.h"
+#include "screen/buttons.h"
 #include "screen_checks.h"
 #include "state/program_state.h"
 

@@ -14,7 +14,6 @@
 #include "headless_run.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "screen/main_screen.h"
 #include "screen/pointer.h"
 #include "screen_checks.h"
 #include "shell/main_loop.h"

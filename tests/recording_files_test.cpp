@@ -10,7 +10,7 @@
 #include "files_fixture.h"
 #include "headless_run.h"
 #include "platform/machine.h"
-#include "screen/main_screen.h"
+#include "screen/buttons.h"
 #include "state/program_state.h"
 
 namespace fs = std::filesystem;

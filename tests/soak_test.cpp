@@ -36,7 +36,7 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "screen/main_screen.h"
+#include "screen/buttons.h"
 #include "screen/pointer.h"
 #include "shell/main_loop.h"
 #include "state/program_state.h"

@@ -6,7 +6,7 @@
 #include "headless_run.h"
 #include "music/speed_direction.h"
 #include "platform/pc.h"
-#include "screen/main_screen.h"
+#include "screen/buttons.h"
 #include "screen_checks.h"
 #include "state/program_state.h"
 

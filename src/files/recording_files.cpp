@@ -5,7 +5,7 @@
 #include "files/recording_file_io.h"
 #include "music/recorder.h"
 #include "platform/pc.h"
-#include "screen/main_screen.h"
+#include "screen/buttons.h"
 #include "screen/pointer.h"
 #include "state/program_state.h"
 

@@ -9,7 +9,7 @@
 #include "music/recorder.h"
 #include "music/speed_direction.h"
 #include "platform/pc.h"
-#include "screen/main_screen.h"
+#include "screen/buttons.h"
 #include "screen/pointer.h"
 #include "state/program_state.h"
 

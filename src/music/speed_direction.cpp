@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
-#include "screen/main_screen.h"
+#include "screen/buttons.h"
 #include "screen/playback_controls.h"
 #include "screen/pointer.h"
 #include "state/program_state.h"

@@ -1,7 +1,6 @@
-// The table of screen buttons, their raised and pressed looks, the boxes of
-// the dialogs and panels, and the hit tests.
+#include "screen/buttons.h"
+
 #include "platform/pc.h"
-#include "screen/main_screen.h"
 #include "state/program_state.h"
 
 const std::array<ScreenButton, ButtonCount> CommandButtons{{

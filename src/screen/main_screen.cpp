@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "screen/buttons.h"
 #include "screen/data_files.h"
 #include "screen/note_names.h"
 #include "screen/palette_file.h"

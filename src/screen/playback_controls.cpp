@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/pc.h"
-#include "screen/main_screen.h"
+#include "screen/buttons.h"
 #include "state/program_state.h"
 
 namespace {

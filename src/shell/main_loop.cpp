@@ -8,6 +8,7 @@
 #include "music/recorder.h"
 #include "music/speed_direction.h"
 #include "platform/pc.h"
+#include "screen/buttons.h"
 #include "screen/help_panel.h"
 #include "screen/main_screen.h"
 #include "screen/pointer.h"
