@@ -117,7 +117,7 @@ void Bar(int x1, int y1, int x2, int y2) {
   if (left > right || top > bottom) return;
   Machine& m = TheMachine();
   for (int y = top; y <= bottom; ++y) {
-    std::fill_n(m.pixels.begin() + y * kScreenWidth + left, right - left + 1,
+    std::fill_n(m.pixels.begin() + PixelIndex(left, y), right - left + 1,
                 static_cast<std::uint8_t>(settings.fillColor));
   }
   NoteScreenChange();
@@ -197,7 +197,7 @@ void PutImage(int x, int y, std::span<const std::uint8_t> image, int mode) {
   Machine& m = TheMachine();
   const std::uint8_t* in = image.data() + 4;
   for (int row = 0; row < rows; ++row, in += rowBytes) {
-    std::uint8_t* out = m.pixels.data() + (y + row) * kScreenWidth + x;
+    std::uint8_t* out = m.pixels.data() + PixelIndex(x, y + row);
     for (int col = 0; col < width; ++col) {
       const std::uint8_t c = (col % 2 == 0 ? in[col / 2] >> 4 : in[col / 2]) & 15;
       out[col] = mode == XORPut ? static_cast<std::uint8_t>(out[col] ^ c) : c;
