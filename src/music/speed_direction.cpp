@@ -20,7 +20,7 @@ struct SpeedSlot {
 
 // Slot 1 is the slowest. The marks of slots 1, 8 and 11 stand one pixel off
 // their scale lines; being three pixels wide they still cover them.
-constexpr std::array<SpeedSlot, 11> SpeedSlots{{
+constexpr std::array<SpeedSlot, kSpeedSlotCount> SpeedSlots{{
     {67, 79, 71, 46},
     {80, 96, 88, 38},
     {97, 113, 105, 33},
@@ -33,29 +33,30 @@ constexpr std::array<SpeedSlot, 11> SpeedSlots{{
     {216, 232, 224, 13},
     {233, 245, 241, 11},
 }};
-static_assert(SpeedSlots.size() == kSpeedSlotCount);
+
+const SpeedSlot& Slot(int slot) { return SpeedSlots[static_cast<std::size_t>(slot - 1)]; }
 
 bool OnSlider() { return (state.mouseButtons == 1 || state.mouseButtons == 2) && MouseIn(67, 215, 245, 235); }
 
 }  // namespace
 
-int StepDelayMs(int slot) { return SpeedSlots[slot - 1].stepDelayMs; }
+int StepDelayMs(int slot) { return Slot(slot).stepDelayMs; }
 
 void HandleSpeedSlider() {
   if (OnSlider()) {
-    for (int slot = 1; slot <= 11; ++slot) {
-      const SpeedSlot& s = SpeedSlots[static_cast<std::size_t>(slot - 1)];
+    for (int slot = 1; slot <= kSpeedSlotCount; ++slot) {
+      const SpeedSlot& s = Slot(slot);
       if (s.bandFirstX <= state.mouseX && state.mouseX <= s.bandLastX) {
         SelectSpeedSlot(slot);
         break;
       }
     }
   }
-  if (1 <= state.speedSlot && state.speedSlot <= 11) SelectSpeedSlot(state.speedSlot);
+  if (1 <= state.speedSlot && state.speedSlot <= kSpeedSlotCount) SelectSpeedSlot(state.speedSlot);
 }
 
 void SelectSpeedSlot(int slot) {
-  const SpeedSlot& s = SpeedSlots[static_cast<std::size_t>(slot - 1)];
+  const SpeedSlot& s = Slot(slot);
   // Every slot has its own delay, so an equal delay means this slot is shown.
   if (state.stepDelayMs == s.stepDelayMs) return;
   TogglePointer();
