@@ -8,6 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "music/playback_way.h"
+
+// The most steps an imported tune has. Its end mark must come before the
+// turn cell: a playback that reaches it would close on cell 1 again, a step
+// the tune does not have.
+constexpr int kMostImportSteps = kTurnCell - 2;
+
 // The length, the duration at each speed and the keys of a sound recording.
 void ShowInfo(const std::filesystem::path& recording, std::ostream& out);
 // The playback as Play performs it, through the speaker's tone generator.

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "music/playback_way.h"
 #include "music/speed_direction.h"
 #include "state/program_state.h"
 #include "tool/commands.h"
@@ -18,10 +17,6 @@
 #include "tool/tool_error.h"
 
 namespace {
-
-// The end mark must come before the turn cell: a playback that reaches it
-// would close on cell 1 again, a step the tune does not have.
-constexpr int kMostSteps = kTurnCell - 2;
 
 std::vector<std::uint8_t> ReadMidiBytes(const std::filesystem::path& path) {
   std::error_code error;
@@ -73,14 +68,15 @@ std::string TooLong(const std::filesystem::path& midi, const MidiTune& tune, int
   const int stepMs = StepDelayMs(speedSlot);
   std::string message = midi.string() + " needs " + Count(NeededSteps(tune, stepMs)) + " steps at speed " +
                         std::to_string(speedSlot) + " (" + std::to_string(stepMs) +
-                        " ms a step), more than the " + std::to_string(kMostSteps) + " a recording holds: ";
+                        " ms a step), more than the " + std::to_string(kMostImportSteps) +
+                        " a recording holds: ";
   for (int slower = speedSlot - 1; slower >= 1; --slower) {
-    if (NeededSteps(tune, StepDelayMs(slower)) <= kMostSteps) {
+    if (NeededSteps(tune, StepDelayMs(slower)) <= kMostImportSteps) {
       return message + "--speed " + std::to_string(slower) + " fits it, or --cut keeps the first " +
-             std::to_string(kMostSteps);
+             std::to_string(kMostImportSteps);
     }
   }
-  return message + "no speed fits it whole; --cut keeps the first " + std::to_string(kMostSteps);
+  return message + "no speed fits it whole; --cut keeps the first " + std::to_string(kMostImportSteps);
 }
 
 }  // namespace
@@ -95,8 +91,8 @@ void ImportMidi(const std::filesystem::path& midi, const std::filesystem::path& 
   }
   const int stepMs = StepDelayMs(speedSlot);
   const double neededSteps = NeededSteps(tune, stepMs);
-  if (neededSteps > kMostSteps && !cut) throw ToolError(TooLong(midi, tune, speedSlot));
-  const int steps = static_cast<int>(std::min<double>(neededSteps, kMostSteps));
+  if (neededSteps > kMostImportSteps && !cut) throw ToolError(TooLong(midi, tune, speedSlot));
+  const int steps = static_cast<int>(std::min<double>(neededSteps, kMostImportSteps));
 
   // Sweep the steps with the notes sounding in each; the highest one wins.
   struct Edge {
@@ -131,7 +127,7 @@ void ImportMidi(const std::filesystem::path& midi, const std::filesystem::path& 
 
   out << recording.string() << ": " << Steps(PlayedSteps(cells)) << " at " << stepMs << " ms a step, from "
       << tune.notes.size() << (tune.notes.size() == 1 ? " note" : " notes");
-  if (neededSteps > kMostSteps) {
+  if (neededSteps > kMostImportSteps) {
     out << ", cut from " << Count(neededSteps) << " steps";
   }
   out << "\n";

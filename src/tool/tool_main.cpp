@@ -88,7 +88,10 @@ int main(int argc, char** argv) {
   CLI::Option* fromLinkFlag = import->add_flag(
       "--from-link", fromLink, "FILE is a link as 'link' prints it, or a whole address holding one");
   AddSpeed(*import, slot)->excludes(fromLinkFlag);
-  import->add_flag("--cut", cut, "keep the first 29997 steps of a longer tune instead of refusing it")
+  import
+      ->add_flag("--cut", cut,
+                 "keep the first " + std::to_string(kMostImportSteps) +
+                     " steps of a longer tune instead of refusing it")
       ->excludes(fromLinkFlag);
   import->footer(
       "Notes are quantised to the speed's steps and played one at a time: where notes overlap the highest "
