@@ -33,6 +33,18 @@ TEST(ShownScreen, SendsWhatChangedAndAllOfItWhenThePictureWasLost) {
     EXPECT_EQ(Describe(shown.Update()), "0,0 0x0");
     shown.Forget();
     EXPECT_EQ(Describe(shown.Update()), "0,0 640x480");
+    // What was drawn shows in the picture, the rest as it was.
+    EXPECT_EQ(shown.Image().rgb[285 * 640 + 16], 0x5555FFu);
+    EXPECT_EQ(shown.Image().rgb[10 * 640 + 600], 0xFFFF55u);
+    EXPECT_EQ(shown.Image().rgb[200 * 640 + 300], 0x000000u);
+    // A new colour in the palette may recolour any pixel.
+    SetRGBPalette(9, 63, 0, 0);
+    EXPECT_EQ(Describe(shown.Update()), "0,0 640x480");
+    EXPECT_EQ(shown.Image().rgb[285 * 640 + 16], 0xFF0000u);
+    SetColor(9);
+    Line(100, 100, 120, 100);
+    EXPECT_EQ(Describe(shown.Update()), "100,100 21x1");
+    EXPECT_EQ(shown.Image().rgb[100 * 640 + 110], 0xFF0000u);
     TextMode(80);
     EXPECT_EQ(Describe(shown.Update()), "0,0 640x400");
     EXPECT_EQ(shown.Image().height, 400);

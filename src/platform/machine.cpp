@@ -61,14 +61,22 @@ void PushExtendedKey(std::uint8_t scanCode) {
   machine.keys.push_back(scanCode);
 }
 
+void RenderScreenArea(ScreenImage& image, int x, int y, int width, int height) {
+  std::array<std::uint32_t, 16> colors;
+  for (std::size_t k = 0; k < colors.size(); ++k) colors[k] = Rgb(machine.registers[machine.paletteMap[k]]);
+  for (int row = y; row < y + height; ++row) {
+    const std::size_t first = static_cast<std::size_t>(row) * kScreenWidth + static_cast<std::size_t>(x);
+    for (std::size_t i = first; i < first + static_cast<std::size_t>(width); ++i)
+      image.rgb[i] = colors[machine.pixels[i] & 15];
+  }
+}
+
 void RenderScreen(ScreenImage& image) {
   image.width = kScreenWidth;
   if (machine.graphicsShown) {
     image.height = kScreenHeight;
     image.rgb.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-    std::array<std::uint32_t, 16> colors;
-    for (std::size_t k = 0; k < colors.size(); ++k) colors[k] = Rgb(machine.registers[machine.paletteMap[k]]);
-    for (std::size_t i = 0; i < machine.pixels.size(); ++i) image.rgb[i] = colors[machine.pixels[i] & 15];
+    RenderScreenArea(image, 0, 0, kScreenWidth, kScreenHeight);
     return;
   }
   image.height = kTextScreenHeight;

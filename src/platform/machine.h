@@ -81,3 +81,6 @@ struct ScreenImage {
   std::vector<std::uint32_t> rgb;
 };
 void RenderScreen(ScreenImage& image);
+// Renders only the rectangle (x, y, width, height) of the graphics screen
+// into an image that RenderScreen made of it, with the same palette.
+void RenderScreenArea(ScreenImage& image, int x, int y, int width, int height);

@@ -4,18 +4,19 @@
 
 namespace {
 
-ScreenArea ChangedArea(const ScreenImage& now, const std::vector<std::uint32_t>& before) {
-  int left = now.width;
+// The smallest area of the graphics screen whose colour indices differ.
+ScreenArea ChangedArea(const std::uint8_t* now, const std::uint8_t* before) {
+  int left = kScreenWidth;
   int right = -1;
-  int top = now.height;
+  int top = kScreenHeight;
   int bottom = -1;
-  for (int y = 0; y < now.height; ++y) {
-    const std::uint32_t* a = now.rgb.data() + y * now.width;
-    const std::uint32_t* b = before.data() + y * now.width;
-    if (std::equal(a, a + now.width, b)) continue;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* a = now + y * kScreenWidth;
+    const std::uint8_t* b = before + y * kScreenWidth;
+    if (std::equal(a, a + kScreenWidth, b)) continue;
     int x1 = 0;
     while (a[x1] == b[x1]) ++x1;
-    int x2 = now.width - 1;
+    int x2 = kScreenWidth - 1;
     while (a[x2] == b[x2]) --x2;
     left = std::min(left, x1);
     right = std::max(right, x2);
@@ -31,18 +32,23 @@ ScreenArea ChangedArea(const ScreenImage& now, const std::vector<std::uint32_t>&
 bool ShownScreen::Due() const { return forgotten_ || TheMachine().screenVersion != shownVersion_; }
 
 ScreenArea ShownScreen::Update() {
-  shownVersion_ = TheMachine().screenVersion;
-  RenderScreen(image_);
-  ScreenArea area{0, 0, image_.width, image_.height};
-  if (!forgotten_ && shown_.size() == image_.rgb.size()) {
-    area = ChangedArea(image_, shown_);
-    for (int y = area.y; y < area.y + area.height; ++y) {
-      const int first = y * image_.width + area.x;
-      std::copy_n(image_.rgb.begin() + first, area.width, shown_.begin() + first);
-    }
-  } else {
-    shown_ = image_.rgb;
+  const Machine& m = TheMachine();
+  shownVersion_ = m.screenVersion;
+  if (forgotten_ || !m.graphicsShown || !shownGraphics_ || m.paletteMap != shownMap_ ||
+      m.registers != shownRegisters_) {
+    RenderScreen(image_);
+    shownPixels_.assign(m.pixels.begin(), m.pixels.end());
+    shownMap_ = m.paletteMap;
+    shownRegisters_ = m.registers;
+    shownGraphics_ = m.graphicsShown;
+    forgotten_ = false;
+    return {0, 0, image_.width, image_.height};
   }
-  forgotten_ = false;
+  const ScreenArea area = ChangedArea(m.pixels.data(), shownPixels_.data());
+  RenderScreenArea(image_, area.x, area.y, area.width, area.height);
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    const auto first = static_cast<std::ptrdiff_t>(y * kScreenWidth + area.x);
+    std::copy_n(m.pixels.begin() + first, area.width, shownPixels_.begin() + first);
+  }
   return area;
 }

@@ -2,6 +2,7 @@
 // the part that changed since it was last shown.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,17 +22,22 @@ class ShownScreen {
   bool Due() const;
   // The display lost its picture (new, resized, exposed): all of it is due.
   void Forget() { forgotten_ = true; }
-  // Renders the screen and returns the smallest area holding every pixel that
-  // differs from what was shown last (all of it after Forget or a change
-  // between graphics and text; empty when nothing differs). The area counts
-  // as shown from then on.
+  // Renders what changed and returns the smallest area holding every pixel
+  // drawn since it was last shown (all of it after Forget, on the text screen,
+  // after a change between graphics and text or of the palette; empty when
+  // nothing was drawn differently). The area counts as shown from then on.
   ScreenArea Update();
   // The screen as last rendered, as RenderScreen gives it.
   const ScreenImage& Image() const { return image_; }
 
  private:
   ScreenImage image_;
-  std::vector<std::uint32_t> shown_;  // what the display shows, as image_.rgb
+  // What the display shows, as the graphics screen's colour indices and
+  // palette: a frame renders only the pixels drawn since.
+  std::vector<std::uint8_t> shownPixels_;
+  std::array<std::uint8_t, 16> shownMap_{};
+  std::array<std::array<std::uint8_t, 3>, 16> shownRegisters_{};
+  bool shownGraphics_ = false;
   std::uint64_t shownVersion_ = 0;
   bool forgotten_ = true;
 };
