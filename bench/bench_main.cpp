@@ -49,17 +49,17 @@ std::string Format(const char* format, double a, double b = 0) {
 int missed = 0;
 
 void Header() {
-  std::printf("| %-54s | %-10s | %-8s | %-8s | %-8s | %-8s | %-44s | %-6s |\n", "figure", "measured", "min",
+  std::printf("| %-56s | %-10s | %-8s | %-8s | %-8s | %-8s | %-45s | %-6s |\n", "figure", "measured", "min",
               "median", "99%", "max", "aim", "");
-  std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(56, '-').c_str(), std::string(12, '-').c_str(),
+  std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(12, '-').c_str(),
               std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(10, '-').c_str(),
-              std::string(10, '-').c_str(), std::string(46, '-').c_str(), std::string(8, '-').c_str());
+              std::string(10, '-').c_str(), std::string(47, '-').c_str(), std::string(8, '-').c_str());
 }
 
 // A figure without a spread; aim empty for one shown for information.
 void Row(const std::string& figure, const std::string& measured, const std::string& aim = "",
          bool met = true) {
-  std::printf("| %-54s | %-10s | %-8s | %-8s | %-8s | %-8s | %-44s | %-6s |\n", figure.c_str(),
+  std::printf("| %-56s | %-10s | %-8s | %-8s | %-8s | %-8s | %-45s | %-6s |\n", figure.c_str(),
               measured.c_str(), "-", "-", "-", "-", aim.empty() ? "-" : aim.c_str(),
               aim.empty() ? ""
               : met       ? "met"
@@ -70,7 +70,7 @@ void Row(const std::string& figure, const std::string& measured, const std::stri
 // A figure with its spread, in milliseconds.
 void Row(const std::string& figure, const std::string& measured, const Spread& s, const std::string& aim,
          bool met) {
-  std::printf("| %-54s | %-10s | %-8.3f | %-8.3f | %-8.3f | %-8.3f | %-44s | %-6s |\n", figure.c_str(),
+  std::printf("| %-56s | %-10s | %-8.3f | %-8.3f | %-8.3f | %-8.3f | %-45s | %-6s |\n", figure.c_str(),
               measured.c_str(), s.Min(), s.Quantile(0.5), s.Quantile(0.99), s.Max(), aim.c_str(),
               met ? "met" : "MISSED");
   missed += !met;
@@ -88,7 +88,7 @@ void TempoRows(const char* beside, const TempoFigures& tempo) {
   TempoRow(std::string("recorded cell, 1000 ticks") + beside, tempo.cellMs, 20);
   TempoRow(std::string("playback step at 23 ms, 1000 steps") + beside, tempo.stepMs, 23);
   const Spread& late = tempo.sleepLateMs;
-  std::printf("| %-54s | %-10s | %-8.3f | %-8.3f | %-8.3f | %-8.3f | %-44s | %-6s |\n",
+  std::printf("| %-56s | %-10s | %-8.3f | %-8.3f | %-8.3f | %-8.3f | %-45s | %-6s |\n",
               "  meanwhile: a plain 20 ms sleep beside it, woken late", Format("%.3f ms", late.mean).c_str(),
               late.Min(), late.Quantile(0.5), late.Quantile(0.99), late.Max(), "- (the machine's own)", "");
 }
