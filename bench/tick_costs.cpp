@@ -44,7 +44,6 @@ class NullBackend final : public Backend {
   MouseReading Mouse() override { return mouse; }
   bool HasGraphics() override { return true; }
   void SpeakerChanged(std::uint16_t) override {}
-  void ScreenChanged() override {}
 
   struct MainLoopReached {};
 

@@ -357,7 +357,6 @@ class WatchingBackend final : public Backend {
   MouseReading Mouse() override { return inner_.Mouse(); }
   bool HasGraphics() override { return inner_.HasGraphics(); }
   void SpeakerChanged(std::uint16_t hz) override { inner_.SpeakerChanged(hz); }
-  void ScreenChanged() override { inner_.ScreenChanged(); }
 
  private:
   Backend& inner_;

@@ -97,7 +97,6 @@ class SoakBackend final : public Backend {
   MouseReading Mouse() override { return mouse_; }
   bool HasGraphics() override { return true; }
   void SpeakerChanged(std::uint16_t) override {}
-  void ScreenChanged() override {}
 
  private:
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }

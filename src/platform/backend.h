@@ -30,14 +30,12 @@ class Backend {
   virtual bool HasGraphics() = 0;
   // The speaker's frequency changed (0: silence), at NowMs().
   virtual void SpeakerChanged(std::uint16_t hz) = 0;
-  // The screen changed; show it when convenient, never waiting for it.
-  virtual void ScreenChanged() = 0;
 };
 
 void SetBackend(Backend* backend);
 Backend& TheBackend();
-// What the display shows has changed: bumps the Machine's screen version and
-// tells the backend.
+// What the display shows has changed: bumps the Machine's screen version,
+// which the window and the page compare to find a frame due.
 void NoteScreenChange();
 
 // Thrown by Halt and caught by the program's main: unwinds to the backend,

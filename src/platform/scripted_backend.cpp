@@ -66,8 +66,6 @@ void ScriptedBackend::SpeakerChanged(std::uint16_t hz) {
   *options_.speakerLog << line << std::flush;
 }
 
-void ScriptedBackend::ScreenChanged() {}
-
 void ScriptedBackend::Advance(std::int64_t us) {
   const std::int64_t target = nowUs_ + us;
   while ((next_ || ReadNextLine()) && next_->timeUs <= target) {

@@ -31,7 +31,6 @@ class ScriptedBackend final : public Backend {
   MouseReading Mouse() override;
   bool HasGraphics() override;
   void SpeakerChanged(std::uint16_t hz) override;
-  void ScreenChanged() override;
 
   std::int64_t NowUs() const { return nowUs_; }
 

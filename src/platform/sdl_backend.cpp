@@ -559,5 +559,3 @@ void SdlBackend::SpeakerChanged(std::uint16_t hz) {
   if (!s.audio) return;
   s.speaker->Queue(s.NowMs(), hz);
 }
-
-void SdlBackend::ScreenChanged() {}

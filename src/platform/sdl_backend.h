@@ -23,7 +23,6 @@ class SdlBackend final : public Backend {
   MouseReading Mouse() override;
   bool HasGraphics() override;
   void SpeakerChanged(std::uint16_t hz) override;
-  void ScreenChanged() override;
 
  private:
   struct Impl;

@@ -33,10 +33,7 @@ void NewTextLine() {
 void SetBackend(Backend* b) { backend = b; }
 Backend& TheBackend() { return *backend; }
 
-void NoteScreenChange() {
-  ++TheMachine().screenVersion;
-  backend->ScreenChanged();
-}
+void NoteScreenChange() { ++TheMachine().screenVersion; }
 
 void MouseInterrupt(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx, std::int16_t& dx) {
   backend->Poll();

@@ -422,8 +422,6 @@ void WebBackend::SpeakerChanged(std::uint16_t hz) {
   if (s.speaker) s.speaker->Queue(s.NowMs(), hz);
 }
 
-void WebBackend::ScreenChanged() {}
-
 void WebBackend::WaitForRestart(int exitCode) {
   impl_->mouse.buttons = 0;
   TheMachine().keys.clear();

@@ -27,7 +27,6 @@ class WebBackend final : public Backend {
   MouseReading Mouse() override;
   bool HasGraphics() override;
   void SpeakerChanged(std::uint16_t hz) override;
-  void ScreenChanged() override;
 
   // The program ended with exitCode: the text screen stays on the canvas,
   // the page offers to start again, and this returns when the user does.

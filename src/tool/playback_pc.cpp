@@ -18,7 +18,6 @@ class PlaybackBackend final : public Backend {
   MouseReading Mouse() override { return {}; }
   bool HasGraphics() override { return true; }
   void SpeakerChanged(std::uint16_t hz) override { changes_.push_back({nowMs_, hz}); }
-  void ScreenChanged() override {}
 
   std::vector<SpeakerChange> TakeChanges() { return std::move(changes_); }
 
