@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+// Bit 1 left, bit 2 right, as the mouse driver reports them.
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+
 struct MouseReading {
   int x = 0;
   int y = 0;
-  int buttons = 0;  // 1 left, 2 right
+  int buttons = 0;  // kLeftButton | kRightButton
   bool present = true;
 };
 

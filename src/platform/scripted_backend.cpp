@@ -131,11 +131,11 @@ void ScriptedBackend::CarryOut(const ScriptLine& line) {
     if (!x || !y || !extra.empty()) Fail(line.number, "mouse needs X and Y as numbers, then the buttons");
     int bits = 0;
     if (buttons == "left") {
-      bits = 1;
+      bits = kLeftButton;
     } else if (buttons == "right") {
-      bits = 2;
+      bits = kRightButton;
     } else if (buttons == "both") {
-      bits = 3;
+      bits = kLeftButton | kRightButton;
     } else if (buttons != "none") {
       Fail(line.number, "mouse buttons are left, right, both or none");
     }

@@ -38,9 +38,6 @@ constexpr double kFallbackRefreshHz = 60;
 constexpr int kIdlePollsBeforeWait = 100;
 constexpr int kPollsBeforeShowing = 8;  // a few ticks
 constexpr double kForever = std::numeric_limits<double>::infinity();
-// Bit 1 left, bit 2 right, as the mouse driver reports them.
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
 
 struct NamedKey {
   SDL_Keycode key;

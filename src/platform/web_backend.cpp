@@ -36,8 +36,6 @@ constexpr double kRunSliceMs = 4.0;
 // Polls in a row that found nothing new before the loop waits for an event.
 constexpr int kIdlePollsBeforeWait = 100;
 constexpr double kIdleWaitMs = 100.0;
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
 
 struct DomKey {
   std::string_view dom;   // KeyboardEvent.key or .code
