@@ -65,7 +65,7 @@ void RenderScreenArea(ScreenImage& image, int x, int y, int width, int height) {
   std::array<std::uint32_t, 16> colors;
   for (std::size_t k = 0; k < colors.size(); ++k) colors[k] = Rgb(machine.registers[machine.paletteMap[k]]);
   for (int row = y; row < y + height; ++row) {
-    const std::size_t first = static_cast<std::size_t>(row) * kScreenWidth + static_cast<std::size_t>(x);
+    const std::size_t first = PixelIndex(x, row);
     for (std::size_t i = first; i < first + static_cast<std::size_t>(width); ++i)
       image.rgb[i] = colors[machine.pixels[i] & 15];
   }

@@ -11,8 +11,8 @@ ScreenArea ChangedArea(const std::uint8_t* now, const std::uint8_t* before) {
   int top = kScreenHeight;
   int bottom = -1;
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* a = now + y * kScreenWidth;
-    const std::uint8_t* b = before + y * kScreenWidth;
+    const std::uint8_t* a = now + PixelIndex(0, y);
+    const std::uint8_t* b = before + PixelIndex(0, y);
     if (std::equal(a, a + kScreenWidth, b)) continue;
     int x1 = 0;
     while (a[x1] == b[x1]) ++x1;
@@ -47,7 +47,7 @@ ScreenArea ShownScreen::Update() {
   const ScreenArea area = ChangedArea(m.pixels.data(), shownPixels_.data());
   RenderScreenArea(image_, area.x, area.y, area.width, area.height);
   for (int y = area.y; y < area.y + area.height; ++y) {
-    const auto first = static_cast<std::ptrdiff_t>(y * kScreenWidth + area.x);
+    const auto first = static_cast<std::ptrdiff_t>(PixelIndex(area.x, y));
     std::copy_n(m.pixels.begin() + first, area.width, shownPixels_.begin() + first);
   }
   return area;
