@@ -124,8 +124,10 @@ int main(int argc, char** argv) {
     Row("the program's threads woken in that idle time", Format("%.0f", real.idleWakeUps));
     Row("processor use during a playback", Format("%.2f%%", real.quiet.playbackCpuPercent),
         "under 1% of one core", real.quiet.playbackCpuPercent < 1);
-    Row("  of which the sound card's thread, 1000 blocks a second",
-        Format("%.2f%%", real.quiet.playbackSoundCpuPercent));
+    Row("  of which the sound card's thread", Format("%.2f%%", real.quiet.playbackSoundCpuPercent));
+    Row("  wake-ups a second: all threads, the sound card's",
+        Format("%.0f, ", real.quiet.playbackWakeUpsPerSecond) +
+            Format("%.0f", real.quiet.playbackSoundWakeUpsPerSecond));
     Row("processor use during a recording", Format("%.2f%%", real.quiet.recordingCpuPercent));
     Row("processor use during a playback, 4 busy threads", Format("%.2f%%", real.busy.playbackCpuPercent));
     const double firstFrameMs = real.startToNoticeMs + real.keyToMainScreenMs;

@@ -124,13 +124,18 @@ double CpuMs(pid_t pid, const std::string& threadName = "") {
   return ns / 1e6;
 }
 
-// How often the process's threads were switched out: each time one ran after
-// being woken, or was taken off a processor.
-int ContextSwitches(pid_t pid) {
+// How often the process's threads (or those whose name starts with
+// threadName) were switched out: each time one ran after being woken, or was
+// taken off a processor.
+int ContextSwitches(pid_t pid, const std::string& threadName = "") {
   const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
   int switches = 0;
   std::error_code error;
   for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(threadName, 0) != 0) continue;
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line)) {
@@ -402,10 +407,16 @@ TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
   WaitFor("the playback", [&] { return trace.Count("delay", 23, playMs) >= 10; });
   cpuStart = CpuMs(pid);
   const double soundCpuStart = CpuMs(pid, kSoundThread);
+  const int switchesStart = ContextSwitches(pid);
+  const int soundSwitchesStart = ContextSwitches(pid, kSoundThread);
   cpuStartMs = NowMs();
   WaitFor("the playback's steps", [&] { return trace.Count("delay", 23, playMs) > kCells; });
-  figures.playbackCpuPercent = 100 * (CpuMs(pid) - cpuStart) / (NowMs() - cpuStartMs);
-  figures.playbackSoundCpuPercent = 100 * (CpuMs(pid, kSoundThread) - soundCpuStart) / (NowMs() - cpuStartMs);
+  const double playSeconds = (NowMs() - cpuStartMs) / 1000;
+  figures.playbackCpuPercent = 0.1 * (CpuMs(pid) - cpuStart) / playSeconds;
+  figures.playbackSoundCpuPercent = 0.1 * (CpuMs(pid, kSoundThread) - soundCpuStart) / playSeconds;
+  figures.playbackWakeUpsPerSecond = (ContextSwitches(pid) - switchesStart) / playSeconds;
+  figures.playbackSoundWakeUpsPerSecond =
+      (ContextSwitches(pid, kSoundThread) - soundSwitchesStart) / playSeconds;
   figures.stepMs = StepLengths(trace, 23, playMs, kCells);
   WaitFor("the playback's end", [&] {
     const Event* last = trace.Last("delay");
@@ -418,7 +429,10 @@ TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
 }  // namespace
 
 RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& dataDir) {
-  std::string dirTemplate = (fs::temp_directory_path() / "noterama-bench.XXXXXX").string();
+  // The trace is written at every step: in memory that costs the program
+  // least, and the bench measures the program, not the disk.
+  const fs::path temp = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string dirTemplate = (temp / "noterama-bench.XXXXXX").string();
   const fs::path dir = mkdtemp(dirTemplate.data());
   for (const char* file : {"noterama.pal", "pointer.spr", "finger.spr"})
     fs::copy_file(fs::path(dataDir) / file, dir / file);

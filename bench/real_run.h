@@ -24,8 +24,10 @@ struct TempoFigures {
   Spread stepMs;  // playback steps of that recording at 23 ms
   double recordingCpuPercent = 0;
   double playbackCpuPercent = 0;
-  double playbackSoundCpuPercent = 0;  // of that, the sound card's thread
-  Spread sleepLateMs;                  // meanwhile, how late a plain 20 ms sleep beside the program woke
+  double playbackSoundCpuPercent = 0;   // of that, the sound card's thread
+  double playbackWakeUpsPerSecond = 0;  // the program's threads, all of them
+  double playbackSoundWakeUpsPerSecond = 0;
+  Spread sleepLateMs;  // meanwhile, how late a plain 20 ms sleep beside the program woke
 };
 
 struct RealRunFigures {

@@ -11,10 +11,9 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr double kBlockMs = 10.0;  // 480 frames
 
 TEST(SpeakerFeed, EachChangeFallsAtItsTimeInTheBlock) {
-  SpeakerFeed feed(kRate, kBlockMs);
+  SpeakerFeed feed(kRate);
   std::vector<float> block(480);
   // The block ending at 110 ms stands for 100-110 ms.
   feed.Queue(102.5, 440);
@@ -35,10 +34,14 @@ TEST(SpeakerFeed, EachChangeFallsAtItsTimeInTheBlock) {
   // A change from before the block counts at its start.
   feed.Queue(50.0, 0);
   EXPECT_EQ(feed.Render(block, 130.0)[0].frame, 0u);
+  // A card reopened with larger blocks: the block's own length counts.
+  std::vector<float> large(1024);
+  feed.Queue(140.0, 440);
+  EXPECT_EQ(feed.Render(large, 150.0)[0].frame, 544u) << "the block ending at 150 ms starts at 128.67 ms";
 }
 
 TEST(SpeakerFeed, RestsAfterTheToneHasFadedAndWakesForTheNextChange) {
-  SpeakerFeed feed(kRate, 1.0);
+  SpeakerFeed feed(kRate);
   std::vector<float> block(48);
   EXPECT_TRUE(feed.Resting());
   feed.Queue(0.5, 440);
@@ -61,12 +64,33 @@ TEST(SpeakerFeed, RestsAfterTheToneHasFadedAndWakesForTheNextChange) {
 }
 
 TEST(SpeakerFeed, ClosingTheCardEndsTheRest) {
-  SpeakerFeed feed(kRate, 1.0);
+  SpeakerFeed feed(kRate);
   auto woken = std::async(std::launch::async, [&] { feed.WaitWhileResting(); });
   EXPECT_EQ(woken.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   feed.Close();
   EXPECT_EQ(woken.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_FALSE(feed.Resting()) << "a closing card renders on to its end";
+
+  // A change queued while the card closes is left to the next card, whose
+  // first block starts the tone.
+  std::vector<float> block(48);
+  feed.Queue(1.0, 440);
+  EXPECT_TRUE(feed.Render(block, 2.0).empty());
+  for (float sample : block) ASSERT_EQ(sample, 0.0f);
+  feed.Reopen();
+  const auto changes = feed.Render(block, 3.0);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].frame, 0u);
+  EXPECT_EQ(changes[0].hz, 440);
+
+  // Silent again, the reopened card rests as before.
+  feed.Queue(3.0, 0);
+  for (double nowMs = 4; !feed.Resting() && nowMs < 200; ++nowMs) feed.Render(block, nowMs);
+  ASSERT_TRUE(feed.Resting());
+  auto again = std::async(std::launch::async, [&] { feed.WaitWhileResting(); });
+  EXPECT_EQ(again.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  feed.Queue(300.0, 440);
+  EXPECT_EQ(again.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 }  // namespace

@@ -154,8 +154,10 @@ void PlayRecording() {
   ButtonDown(CommandButtons[PlayButton]);
   Delay(100);
   TogglePointer();
+  SpeakerForPlayback(true);
   while (state.playFinished == 0) PlaybackStep();
   NoSound();
+  SpeakerForPlayback(false);
   TogglePointer();
   ButtonUp(CommandButtons[PlayButton]);
   TogglePointer();

@@ -34,6 +34,9 @@ class Backend {
   virtual bool HasGraphics() = 0;
   // The speaker's frequency changed (0: silence), at NowMs().
   virtual void SpeakerChanged(std::uint16_t hz) = 0;
+  // A playback, not a hand, sets the speaker until false: only a sound card
+  // whose small blocks cost processor time acts on it.
+  virtual void SpeakerForPlayback(bool) {}
 };
 
 void SetBackend(Backend* backend);

@@ -74,6 +74,9 @@ std::uint8_t ReadKey();
 // Continuous tone of hz until NoSound or the next Sound.
 void Sound(std::uint16_t hz);
 void NoSound();
+// From true to false a playback sets the speaker, not a hand: a sound card
+// may then answer in larger, cheaper blocks, a lag nobody can hear.
+void SpeakerForPlayback(bool playback);
 // Waits ms milliseconds.
 void Delay(std::uint16_t ms);
 

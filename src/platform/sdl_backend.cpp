@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,12 @@ constexpr int kAudioRateHz = 48000;
 // 1 ms: a press is heard in the block after it. At rest the card is asked for
 // nothing at all, so the small blocks cost only while a tone sounds.
 constexpr int kAudioBufferFrames = 48;
+// 43 ms while a playback sets the speaker: the sound follows the finger by
+// less than the eye can tell, for a fortieth of the card's wake-ups.
+constexpr int kPlaybackBufferFrames = 2048;
+// How often an idle loop looks whether the card rests or has opened again,
+// so that it takes its new block size before the hand plays again.
+constexpr double kBlockChangeCheckMs = 5;
 // A frame is shown inside a Delay only with this much time to spare after it.
 constexpr double kShowMarginMs = 2.0;
 constexpr double kFallbackRefreshHz = 60;
@@ -151,7 +158,14 @@ struct SdlBackend::Impl {
   std::uint64_t versionAtPoll = 0;
 
   SDL_AudioDeviceID audio = 0;
+  int audioFrames = 0;  // the open card's block
+  int wantedAudioFrames = kAudioBufferFrames;
   double audioBufferMs = 0;
+  // The card is opened again beside the program, which goes on queuing its
+  // changes for the new one: SDL lets the old card play out two blocks
+  // first, and a sound server takes its own time.
+  std::thread reopening;
+  std::atomic<bool> reopened{false};
   std::optional<SpeakerFeed> speaker;
   std::uint64_t framesRendered = 0;  // the audio thread's
   TraceLog trace;
@@ -162,6 +176,10 @@ struct SdlBackend::Impl {
 
   void OpenWindow();
   void OpenAudio();
+  bool OpenAudioDevice(int frames);
+  void ChangeBlocksWhenResting();
+  bool FinishReopening(bool wait);
+  double BlockChangeCheckMs() const;
   static void AudioCallback(void* self, Uint8* stream, int bytes);
   void RenderAudio(float* out, std::size_t frames);
 
@@ -213,23 +231,61 @@ void SdlBackend::Impl::OpenWindow() {
 
 void SdlBackend::Impl::OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  speaker.emplace(kAudioRateHz);
+  if (!OpenAudioDevice(kAudioBufferFrames)) {
+    speaker.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+bool SdlBackend::Impl::OpenAudioDevice(int frames) {
   SDL_AudioSpec wanted{};
   wanted.freq = kAudioRateHz;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
-  wanted.samples = kAudioBufferFrames;
+  wanted.samples = static_cast<Uint16>(frames);
   wanted.callback = AudioCallback;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   // SDL converts to whatever the card takes.
   audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (audio == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
+  if (audio == 0) return false;
+  audioFrames = frames;
   audioBufferMs = 1000.0 * obtained.samples / kAudioRateHz;
-  speaker.emplace(kAudioRateHz, audioBufferMs);
+  trace.Note("audio-open", obtained.samples);
   SDL_PauseAudioDevice(audio, 0);
+  return true;
+}
+
+// The block size changes only while the card rests, where closing it cuts no
+// tone short.
+void SdlBackend::Impl::ChangeBlocksWhenResting() {
+  if (!FinishReopening(false)) return;
+  if (!audio || audioFrames == wantedAudioFrames || !speaker->Resting()) return;
+  reopened = false;
+  reopening = std::thread([this, frames = wantedAudioFrames] {
+    speaker->Close();
+    SDL_CloseAudioDevice(audio);
+    speaker->Reopen();
+    // A card that takes the old size only, or none any more, keeps what it can.
+    if (!OpenAudioDevice(frames) && !OpenAudioDevice(audioFrames)) audio = 0;
+    reopened = true;
+  });
+}
+
+// Whether no reopening is under way (any more), waiting for its end if asked.
+bool SdlBackend::Impl::FinishReopening(bool wait) {
+  if (!reopening.joinable()) return true;
+  if (!wait && !reopened) return false;
+  reopening.join();
+  if (!audio) speaker.reset();  // the card is gone: nothing would take the changes
+  return true;
+}
+
+// When an idle loop must look again whether the card rests or has opened.
+double SdlBackend::Impl::BlockChangeCheckMs() const {
+  const bool pending = reopening.joinable() || (audio && audioFrames != wantedAudioFrames);
+  return pending ? NowMs() + kBlockChangeCheckMs : kForever;
 }
 
 void SdlBackend::Impl::AudioCallback(void* self, Uint8* stream, int bytes) {
@@ -245,7 +301,13 @@ void SdlBackend::Impl::RenderAudio(float* out, std::size_t frames) {
     speaker->WaitWhileResting();
     trace.Note("audio-wake", static_cast<double>(framesRendered));
   }
-  for (const ToneChange& change : speaker->Render({out, frames}, NowMs())) trace.Note("tone-out", change.hz);
+  const double nowMs = NowMs();
+  for (const ToneChange& change : speaker->Render({out, frames}, nowMs)) {
+    trace.Note("tone-out", change.hz);
+    // When the change sounds in the block, on the program's clock: tests
+    // measure tones by it, whatever the card's block size.
+    trace.Note("tone-at", nowMs - 1000.0 * static_cast<double>(frames - change.frame) / kAudioRateHz);
+  }
   framesRendered += frames;
 }
 
@@ -475,6 +537,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
 }
 
 SdlBackend::~SdlBackend() {
+  impl_->FinishReopening(true);
   if (impl_->audio) {
     // Let the last change's soft edge reach the card before it stops.
     const double settledMs = impl_->speaker->LastChangeMs() + 3 * impl_->audioBufferMs + 2;
@@ -513,6 +576,7 @@ void SdlBackend::Delay(std::uint16_t ms) {
 
 void SdlBackend::Poll() {
   Impl& s = *impl_;
+  s.ChangeBlocksWhenResting();
   const bool any = s.TakeEvents();
   s.pollsSinceInput = any ? 0 : s.pollsSinceInput + 1;
   // New input first reaches the program's tick, and its tone the speaker;
@@ -527,7 +591,7 @@ void SdlBackend::Poll() {
     // Nothing happens without an event: an idle loop sleeps until one comes
     // (or the changed screen is due), then runs awake again until the program
     // has taken it in.
-    s.WaitForInput(s.ScreenDueMs());
+    s.WaitForInput(std::min(s.ScreenDueMs(), s.BlockChangeCheckMs()));
     if (s.TakeEvents()) {
       s.idlePolls = 0;
       s.pollsSinceInput = 0;
@@ -553,6 +617,16 @@ bool SdlBackend::HasGraphics() { return impl_->window != nullptr; }
 void SdlBackend::SpeakerChanged(std::uint16_t hz) {
   Impl& s = *impl_;
   s.trace.Note("sound", hz);
-  if (!s.audio) return;
+  s.ChangeBlocksWhenResting();
+  if (!s.speaker) return;
   s.speaker->Queue(s.NowMs(), hz);
+}
+
+void SdlBackend::SpeakerForPlayback(bool playback) {
+  Impl& s = *impl_;
+  s.wantedAudioFrames = playback ? kPlaybackBufferFrames : kAudioBufferFrames;
+  s.ChangeBlocksWhenResting();
+  // The playback's first tone waits for its card, so as not to start late;
+  // the small blocks' card lets go of its last ones at once.
+  if (playback) s.FinishReopening(true);
 }

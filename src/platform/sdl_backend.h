@@ -23,6 +23,7 @@ class SdlBackend final : public Backend {
   MouseReading Mouse() override;
   bool HasGraphics() override;
   void SpeakerChanged(std::uint16_t hz) override;
+  void SpeakerForPlayback(bool playback) override;
 
  private:
   struct Impl;

@@ -72,6 +72,8 @@ void Sound(std::uint16_t hz) {
 
 void NoSound() { Sound(0); }
 
+void SpeakerForPlayback(bool playback) { backend->SpeakerForPlayback(playback); }
+
 void Delay(std::uint16_t ms) { backend->Delay(ms); }
 
 void TextMode(int) {

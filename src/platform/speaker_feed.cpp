@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-SpeakerFeed::SpeakerFeed(double sampleRateHz, double blockMs)
-    : sampleRateHz_(sampleRateHz), blockMs_(blockMs), tone_(sampleRateHz) {}
+SpeakerFeed::SpeakerFeed(double sampleRateHz) : sampleRateHz_(sampleRateHz), tone_(sampleRateHz) {}
 
 void SpeakerFeed::Queue(double timeMs, std::uint16_t hz) {
   lastChangeMs_ = timeMs;
@@ -33,12 +32,18 @@ void SpeakerFeed::Close() {
   changed_.notify_one();
 }
 
+void SpeakerFeed::Reopen() {
+  std::lock_guard lock(mutex_);
+  closing_ = false;
+}
+
 std::span<const ToneChange> SpeakerFeed::Render(std::span<float> out, double nowMs) {
-  const double blockStartMs = nowMs - blockMs_;
+  const double blockStartMs = nowMs - 1000.0 * static_cast<double>(out.size()) / sampleRateHz_;
   rendering_.clear();
   {
     std::lock_guard lock(mutex_);
-    rendering_.swap(queued_);
+    // A closing card's last blocks leave the changes to the card opened next.
+    if (!closing_) rendering_.swap(queued_);
   }
   atFrames_.clear();
   const double last = out.empty() ? 0.0 : static_cast<double>(out.size() - 1);

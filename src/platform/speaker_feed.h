@@ -15,7 +15,7 @@
 
 class SpeakerFeed {
  public:
-  SpeakerFeed(double sampleRateHz, double blockMs);
+  explicit SpeakerFeed(double sampleRateHz);
 
   // The program's side: the speaker changed to hz at timeMs.
   void Queue(double timeMs, std::uint16_t hz);
@@ -29,14 +29,17 @@ class SpeakerFeed {
   // queued or the card closes. A sound card's thread that sleeps here asks
   // for nothing, so nothing wakes the process.
   void WaitWhileResting();
-  // The card closes: no callback sleeps in WaitWhileResting any more.
+  // The card closes: no callback sleeps in WaitWhileResting any more, and
+  // changes queued from now on wait for Reopen.
   void Close();
+  // The card opened again, perhaps with another block size: the tone goes on
+  // from where it was.
+  void Reopen();
   // The time of the last change queued.
   double LastChangeMs() const { return lastChangeMs_; }
 
  private:
   double sampleRateHz_;
-  double blockMs_;
   ToneGenerator tone_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -101,7 +101,10 @@ float ToneGenerator::NextSample() {
   if (gain_ > 0.0) {
     square = phase_ < 0.5 ? 1.0 : -1.0;
     square += PolyBlep(phase_, phaseStep_);
-    square -= PolyBlep(std::fmod(phase_ + 0.5, 1.0), phaseStep_);
+    // The falling edge's phase: fmod(phase_ + 0.5, 1) to the last bit, for
+    // a fraction of its cost.
+    const double shifted = phase_ + 0.5;
+    square -= PolyBlep(shifted < 1.0 ? shifted : shifted - 1.0, phaseStep_);
     phase_ += phaseStep_;
     if (phase_ >= 1.0) phase_ -= 1.0;
   }

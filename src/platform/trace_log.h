@@ -4,7 +4,6 @@
 // runs read it; without the switch nothing is written and nothing changes.
 #pragma once
 
-#include <cstdio>
 #include <mutex>
 
 class TraceLog {
@@ -13,11 +12,10 @@ class TraceLog {
   void OpenFromEnvironment();
   ~TraceLog();
 
-  bool enabled() const { return file_ != nullptr; }
   // Safe from any thread; each line reaches the file at once.
   void Note(const char* event, double value);
 
  private:
   std::mutex mutex_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
 };

@@ -480,7 +480,7 @@ EMSCRIPTEN_KEEPALIVE std::int32_t* web_frame() {
 
 EMSCRIPTEN_KEEPALIVE void web_audio_started(double sampleRateHz, int frames) {
   if (!page) return;
-  page->speaker.emplace(sampleRateHz, 1000.0 * frames / sampleRateHz);
+  page->speaker.emplace(sampleRateHz);
   page->samples.assign(static_cast<std::size_t>(frames), 0.0f);
 }
 

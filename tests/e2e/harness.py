@@ -9,16 +9,20 @@ test's folder (unless it failed) go with it.
 The tones heard are measured by e2e_tone_track, the one tone detector of
 these tests; the pictures by e2e_window_tool and xwd. While no tone sounds the
 sound card rests and the disk driver writes nothing, so the program's trace
-(NOTERAMA_TRACE) tells where the rests fall and how long each tone sounded.
+(NOTERAMA_TRACE) tells where the rests fall and when each tone begins and
+ends.
 """
 
+import fcntl
 import os
+import select
 import shutil
 import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 STEP_S = 30  # every step's generous limit
@@ -125,12 +129,64 @@ class Picture:
         return all(p == (0, 0, 0) for row in self.rows[y1:y2] for p in row[x1:x2])
 
 
-def program_environment(base, audio_path):
-    """The program's environment: SDL's disk audio driver writing audio_path,
-    the program's trace beside it, the sanitizers told about the system
-    libraries' leaks."""
-    return dict(base, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_path, NOTERAMA_TRACE=audio_path + ".trace",
-                LSAN_OPTIONS="suppressions=" + SUPPRESSIONS, ASAN_OPTIONS="fast_unwind_on_malloc=0")
+def program_environment(base, audio_path, card_path=None):
+    """The program's environment: SDL's disk audio driver writing card_path
+    (audio_path unless given), the program's trace beside audio_path, the
+    sanitizers told about the system libraries' leaks."""
+    return dict(base, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=card_path or audio_path,
+                NOTERAMA_TRACE=audio_path + ".trace", LSAN_OPTIONS="suppressions=" + SUPPRESSIONS,
+                ASAN_OPTIONS="fast_unwind_on_malloc=0")
+
+
+class SoundPipe:
+    """A pipe for the disk driver to write into, copied into the sound file as
+    it comes. The program opens its card again with other blocks for a
+    playback, and the driver empties a plain file at every opening."""
+
+    F_SETPIPE_SZ = 1031
+
+    def __init__(self, audio_path):
+        self.path = audio_path + ".pipe"
+        os.mkfifo(self.path)
+        # Held for reading and writing, the pipe never ends while the card
+        # closes and opens again.
+        self.fd = os.open(self.path, os.O_RDWR)
+        try:
+            fcntl.fcntl(self.fd, self.F_SETPIPE_SZ, 1 << 20)  # seconds of sound, should the copy lag
+        except OSError:
+            pass
+        self.out = open(audio_path, "wb", buffering=0)
+        self.lock = threading.Lock()
+        self.closed = False
+        self.thread = threading.Thread(target=self._copy, daemon=True)
+        self.thread.start()
+
+    def _copy(self):
+        while not self.closed:
+            ready, _, _ = select.select([self.fd], [], [], 0.1)
+            if ready:
+                with self.lock:
+                    self.out.write(os.read(self.fd, 1 << 20))
+
+    def _unread(self):
+        return struct.unpack("i", fcntl.ioctl(self.fd, 0x541B, b"\0\0\0\0"))[0]  # FIONREAD
+
+    def settle(self):
+        """Waits until the file holds everything written into the pipe."""
+        deadline = time.monotonic() + STEP_S
+        while True:
+            with self.lock:
+                if self._unread() == 0:
+                    return
+            if time.monotonic() > deadline:
+                fail("the sound pipe was not emptied in %d s" % STEP_S)
+            time.sleep(0.01)
+
+    def close(self):
+        self.closed = True
+        self.thread.join()
+        os.close(self.fd)
+        self.out.close()
 
 
 class Session:
@@ -143,6 +199,7 @@ class Session:
         self.program = None
         self.server = None
         self.audio = None
+        self.pipe = None
         self.window = None
         self.env = dict(os.environ)
         for name in DATA_FILES:
@@ -185,6 +242,8 @@ class Session:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+        if self.pipe:
+            self.pipe.close()
         if not failed:
             shutil.rmtree(self.dir)
 
@@ -223,10 +282,15 @@ class Session:
         pointer leaves the window, so that the program's mouse rests at (0, 0),
         where no pointer shows, until the test moves it."""
         self.audio = audio_path
+        if self.pipe:
+            self.pipe.close()
+        # A folder that does not exist stands for a card that cannot open.
+        self.pipe = SoundPipe(audio_path) if os.path.isdir(os.path.dirname(audio_path)) else None
         output = open(self.path("stdout.txt"), "a")
         errors = open(self.path("stderr.txt"), "a")
+        card = self.pipe.path if self.pipe else audio_path
         self.program = subprocess.Popen(command or [self.tool("noterama")], cwd=self.dir,
-                                        env=dict(program_environment(self.env, audio_path), **(env or {})),
+                                        env=dict(program_environment(self.env, audio_path, card), **(env or {})),
                                         stdin=subprocess.DEVNULL, stdout=output, stderr=errors)
         found = self.run(["xdotool", "search", "--sync", "--name", "^Noterama$"], "no window named Noterama")
         self.window = found.split()[0]
@@ -332,10 +396,16 @@ class Session:
                 events.append((float(fields[0]), fields[1], float(fields[2])))
         return events
 
+    def sound(self):
+        """Everything the card has written so far."""
+        if self.pipe:
+            self.pipe.settle()
+        return open(self.audio, "rb").read()
+
     def sound_as_heard(self):
         """The sound file with each rest of the card put back as silence of the
         rest's length; its path."""
-        data = open(self.audio, "rb").read()
+        data = self.sound()
         heard, taken, rest = bytearray(), 0, None
         for ms, event, frames in self.trace():
             if event == "audio-rest":
@@ -350,14 +420,16 @@ class Session:
 
     def sounded(self):
         """Each tone as the program set it: (Hz, ms it sounded), on the real
-        clock, from the trace's times of the changes leaving the tone
-        generator."""
-        tones, hz, since = [], 0, 0
-        for ms, event, value in self.trace():
+        clock, from the times at which the changes leaving the tone generator
+        sound in their blocks, whatever the card's block size."""
+        tones, hz, since, changed = [], 0, 0, None
+        for _, event, value in self.trace():
             if event == "tone-out":
+                changed = int(value)
+            elif event == "tone-at" and changed is not None:
                 if hz:
-                    tones.append((hz, ms - since))
-                hz, since = int(value), ms
+                    tones.append((hz, value - since))
+                hz, since, changed = changed, value, None
         return tones
 
     def tones(self):

@@ -58,7 +58,7 @@ def test(e2e):
     # Where the card woke, the file goes on from the rest's silence (the
     # filters' last ringing, far below hearing) into the soft start: its first
     # 0.2 ms stay far below the quietest key's peak of 0.26.
-    data = open(e2e.audio, "rb").read()
+    data = e2e.sound()
     samples = struct.unpack("<%df" % (len(data) // 4), data)
     for frame in wakes:
         if any(abs(x) > 1e-5 for x in samples[max(0, frame - 4):frame]):
