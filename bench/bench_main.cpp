@@ -128,6 +128,11 @@ int main(int argc, char** argv) {
     Row("  wake-ups a second: all threads, the sound card's",
         Format("%.0f, ", real.quiet.playbackWakeUpsPerSecond) +
             Format("%.0f", real.quiet.playbackSoundWakeUpsPerSecond));
+    // What those wake-ups alone cost this machine, measured on a thread that
+    // does nothing but sleep to a deadline beside the program.
+    Row("  a plain 20 ms sleep beside it, per wake-up", Format("%.1f us", real.quiet.bareWakeUpCpuUs));
+    Row("  the wake-ups alone at that cost (this machine's floor)",
+        Format("%.2f%%", real.quiet.playbackWakeUpsPerSecond * real.quiet.bareWakeUpCpuUs / 1e4));
     Row("processor use during a recording", Format("%.2f%%", real.quiet.recordingCpuPercent));
     Row("processor use during a playback, 4 busy threads", Format("%.2f%%", real.busy.playbackCpuPercent));
     const double firstFrameMs = real.startToNoticeMs + real.keyToMainScreenMs;

@@ -338,14 +338,16 @@ struct Processes {
   }
 };
 
-// The machine's own lateness in handing a sleeping thread the processor back:
-// a thread beside the program sleeps to a deadline every 20 ms, as precisely
-// as the program asks to, and notes how late it wakes.
+// The machine's own lateness in handing a sleeping thread the processor back,
+// and what waking a thread costs it: a thread beside the program sleeps to a
+// deadline every 20 ms, as precisely as the program asks to, notes how late
+// it wakes, and does nothing else.
 class SleepProbe {
  public:
   SleepProbe()
       : thread_([this] {
           prctl(PR_SET_TIMERSLACK, 1000UL);
+          const double cpuStartMs = ThreadCpuMs();
           timespec deadline{};
           clock_gettime(CLOCK_MONOTONIC, &deadline);
           while (!stop_) {
@@ -362,6 +364,7 @@ class SleepProbe {
             lateMs_.push_back(lateMs);
             if (lateMs > 20) deadline = now;
           }
+          cpuUsPerWakeUp_ = 1000 * (ThreadCpuMs() - cpuStartMs) / static_cast<double>(lateMs_.size());
         }) {}
   // Stops the probe; how late each wake-up was.
   std::vector<double> Stop() {
@@ -369,10 +372,19 @@ class SleepProbe {
     thread_.join();
     return lateMs_;
   }
+  // After Stop: the processor time each of its wake-ups took.
+  double CpuUsPerWakeUp() const { return cpuUsPerWakeUp_; }
 
  private:
+  static double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+
   std::atomic<bool> stop_{false};
   std::vector<double> lateMs_;
+  double cpuUsPerWakeUp_ = 0;
   std::thread thread_;
 };
 
@@ -423,6 +435,7 @@ TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
     return last && NowMs() - last->ms > 500;
   });
   figures.sleepLateMs = SpreadOf(probe.Stop());
+  figures.bareWakeUpCpuUs = probe.CpuUsPerWakeUp();
   return figures;
 }
 

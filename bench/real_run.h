@@ -27,7 +27,8 @@ struct TempoFigures {
   double playbackSoundCpuPercent = 0;   // of that, the sound card's thread
   double playbackWakeUpsPerSecond = 0;  // the program's threads, all of them
   double playbackSoundWakeUpsPerSecond = 0;
-  Spread sleepLateMs;  // meanwhile, how late a plain 20 ms sleep beside the program woke
+  Spread sleepLateMs;          // meanwhile, how late a plain 20 ms sleep beside the program woke
+  double bareWakeUpCpuUs = 0;  // and the processor time each of its wake-ups took
 };
 
 struct RealRunFigures {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "headless_run.h"
 #include "platform/pc.h"
 
@@ -45,6 +47,18 @@ TEST(ShownScreen, SendsWhatChangedAndAllOfItWhenThePictureWasLost) {
     Line(100, 100, 120, 100);
     EXPECT_EQ(Describe(shown.Update()), "100,100 21x1");
     EXPECT_EQ(shown.Image().rgb[100 * 640 + 110], 0xFF0000u);
+    // Every way of drawing counts its rows: a block put, text, a bar, each
+    // far from the last change.
+    std::vector<std::uint8_t> block(ImageBlockSize(28, 151));
+    GetImage(16, 285, 43, 435, block);
+    PutImage(500, 300, block, NormalPut);
+    EXPECT_EQ(Describe(shown.Update()), "500,300 28x151");
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    OutTextXY(8, 470, "A");
+    EXPECT_EQ(shown.Update().y, 470);
+    SetFillStyle(SolidFill, 2);
+    Bar(0, 0, 0, 0);
+    EXPECT_EQ(Describe(shown.Update()), "0,0 1x1");
     TextMode(80);
     EXPECT_EQ(Describe(shown.Update()), "0,0 640x400");
     EXPECT_EQ(shown.Image().height, 400);

@@ -30,7 +30,9 @@ void RequireGraphics() {
 
 void Plot(int x, int y, int color) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-  TheMachine().pixels[PixelIndex(x, y)] = static_cast<std::uint8_t>(color & 15);
+  Machine& m = TheMachine();
+  m.pixels[PixelIndex(x, y)] = static_cast<std::uint8_t>(color & 15);
+  m.NoteRowsDrawn(y, y);
 }
 
 void ThinLine(int x1, int y1, int x2, int y2, int color) {
@@ -69,6 +71,7 @@ void InitGraph(int, int, const char*) {
   m.graphicsEntered = true;
   m.graphicsShown = true;
   m.pixels.fill(0);
+  m.NoteRowsDrawn(0, kScreenHeight - 1);
   for (std::size_t k = 0; k < m.paletteMap.size(); ++k) m.paletteMap[k] = static_cast<std::uint8_t>(k);
   NoteScreenChange();
 }
@@ -120,6 +123,7 @@ void Bar(int x1, int y1, int x2, int y2) {
     std::fill_n(m.pixels.begin() + PixelIndex(left, y), right - left + 1,
                 static_cast<std::uint8_t>(settings.fillColor));
   }
+  m.NoteRowsDrawn(top, bottom);
   NoteScreenChange();
 }
 
@@ -203,7 +207,10 @@ void PutImage(int x, int y, std::span<const std::uint8_t> image, int mode) {
       out[col] = mode == XORPut ? static_cast<std::uint8_t>(out[col] ^ c) : c;
     }
   }
-  if (rows > 0) NoteScreenChange();
+  if (rows > 0) {
+    m.NoteRowsDrawn(y, y + rows - 1);
+    NoteScreenChange();
+  }
 }
 
 void SetPalette(int index, int value) {

@@ -3,6 +3,7 @@
 // speaker log. Backends show and feed it; only pc.h's operations draw on it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,15 @@ struct Machine {
 
   // Bumped on every change of what the display shows.
   std::uint64_t screenVersion = 0;
+  // The rows of pixels drawn since a display last compared them with what it
+  // shows (none while top > bottom): a frame compares only those.
+  int drawnTop = 0;
+  int drawnBottom = kScreenHeight - 1;
+
+  void NoteRowsDrawn(int top, int bottom) {
+    drawnTop = std::min(drawnTop, top);
+    drawnBottom = std::max(drawnBottom, bottom);
+  }
 
   // Key codes waiting to be read; an extended key waits as 0 and its scan code.
   std::deque<std::uint8_t> keys;

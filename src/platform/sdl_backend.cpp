@@ -38,6 +38,9 @@ constexpr int kPlaybackBufferFrames = 2048;
 // How often an idle loop looks whether the card rests or has opened again,
 // so that it takes its new block size before the hand plays again.
 constexpr double kBlockChangeCheckMs = 5;
+// SDL is asked for events at least this often even when the X connection
+// holds none, for its own timers (a focus change it delays, for one).
+constexpr double kPumpEveryMs = 50;
 // A frame is shown inside a Delay only with this much time to spare after it.
 constexpr double kShowMarginMs = 2.0;
 constexpr double kFallbackRefreshHz = 60;
@@ -152,6 +155,10 @@ struct SdlBackend::Impl {
   MouseReading mouse;
   bool textFromKeyTaken = false;  // the key just pressed was taken as a PC key
 
+  double lastPumpMs = -1e9;
+  // A wait for a reply of the X server (a frame shown) may have read events
+  // in that neither the connection nor Xlib's queue shows.
+  bool xMayHoldEvents = true;
   int idlePolls = 0;
   int pollsSinceInput = 0;
   bool delayedSincePoll = false;
@@ -183,6 +190,7 @@ struct SdlBackend::Impl {
   static void AudioCallback(void* self, Uint8* stream, int bytes);
   void RenderAudio(float* out, std::size_t frames);
 
+  bool MayHaveInput();
   bool TakeEvents();
   void Handle(const SDL_Event& event);
   void HandleKey(const SDL_KeyboardEvent& key);
@@ -311,12 +319,26 @@ void SdlBackend::Impl::RenderAudio(float* out, std::size_t frames) {
   framesRendered += frames;
 }
 
+// SDL runs through its whole event machinery for every poll it is asked for,
+// and the program polls several times a step: a look at the X connection
+// touches far less.
+bool SdlBackend::Impl::MayHaveInput() {
+  if (!xDisplay || xMayHoldEvents || NowMs() - lastPumpMs >= kPumpEveryMs) return true;
+  if (XEventsQueued(xDisplay, QueuedAlready) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  pollfd connection{ConnectionNumber(xDisplay), POLLIN, 0};
+  return poll(&connection, 1, 0) > 0;
+}
+
 bool SdlBackend::Impl::TakeEvents() {
   bool any = false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    Handle(event);
-    any = true;
+  if (MayHaveInput()) {
+    lastPumpMs = NowMs();
+    xMayHoldEvents = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      Handle(event);
+      any = true;
+    }
   }
   if (terminal) any = terminal->ReadKeys() || any;
   return any;
@@ -444,6 +466,7 @@ void SdlBackend::Impl::ShowIfDue() {
 
 void SdlBackend::Impl::Show() {
   lastShownMs = NowMs();
+  xMayHoldEvents = true;  // the window's surface waits for the server
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return;
   // The text screen fills the same 4:3 area as graphics, as on the PC's monitor.

@@ -4,13 +4,14 @@
 
 namespace {
 
-// The smallest area of the graphics screen whose colour indices differ.
-ScreenArea ChangedArea(const std::uint8_t* now, const std::uint8_t* before) {
+// The smallest area of the graphics screen whose colour indices differ,
+// looked for in rows firstRow to lastRow.
+ScreenArea ChangedArea(const std::uint8_t* now, const std::uint8_t* before, int firstRow, int lastRow) {
   int left = kScreenWidth;
   int right = -1;
   int top = kScreenHeight;
   int bottom = -1;
-  for (int y = 0; y < kScreenHeight; ++y) {
+  for (int y = std::max(firstRow, 0); y <= std::min(lastRow, kScreenHeight - 1); ++y) {
     const std::uint8_t* a = now + PixelIndex(0, y);
     const std::uint8_t* b = before + PixelIndex(0, y);
     if (std::equal(a, a + kScreenWidth, b)) continue;
@@ -32,8 +33,12 @@ ScreenArea ChangedArea(const std::uint8_t* now, const std::uint8_t* before) {
 bool ShownScreen::Due() const { return forgotten_ || TheMachine().screenVersion != shownVersion_; }
 
 ScreenArea ShownScreen::Update() {
-  const Machine& m = TheMachine();
+  Machine& m = TheMachine();
   shownVersion_ = m.screenVersion;
+  const int firstDrawn = m.drawnTop;
+  const int lastDrawn = m.drawnBottom;
+  m.drawnTop = kScreenHeight;
+  m.drawnBottom = -1;
   if (forgotten_ || !m.graphicsShown || !shownGraphics_ || m.paletteMap != shownMap_ ||
       m.registers != shownRegisters_) {
     RenderScreen(image_);
@@ -44,7 +49,7 @@ ScreenArea ShownScreen::Update() {
     forgotten_ = false;
     return {0, 0, image_.width, image_.height};
   }
-  const ScreenArea area = ChangedArea(m.pixels.data(), shownPixels_.data());
+  const ScreenArea area = ChangedArea(m.pixels.data(), shownPixels_.data(), firstDrawn, lastDrawn);
   RenderScreenArea(image_, area.x, area.y, area.width, area.height);
   for (int y = area.y; y < area.y + area.height; ++y) {
     const auto first = static_cast<std::ptrdiff_t>(PixelIndex(area.x, y));

@@ -53,6 +53,12 @@ def test(e2e):
     e2e.wait_heard("the playback's last tone", 2 * len(PHRASE))
     # The screen as before the playback: Play raised again, no finger left.
     e2e.picture("after")
+    # The card answered the hand in 1 ms blocks, took larger ones for the
+    # playback, and small ones again once its last tone had faded.
+    opened = lambda: [int(value) for _, event, value in e2e.trace() if event == "audio-open"]
+    harness.wait_until("the sound card's small blocks again", lambda: len(opened()) >= 3)
+    if opened() != [48, 2048, 48]:
+        harness.fail("the sound card was opened with blocks of %s frames, not 48, 2048, 48" % opened())
     e2e.key("F1")
     e2e.expect_exit(0, "F1")
 
