@@ -73,6 +73,9 @@ void RenderScreenArea(ScreenImage& image, int x, int y, int width, int height) {
 
 void RenderScreen(ScreenImage& image) {
   image.width = kScreenWidth;
+  // Room for graphics from the text screen on: entering graphics neither
+  // moves the picture nor touches fresh memory for all of it.
+  image.rgb.reserve(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   if (machine.graphicsShown) {
     image.height = kScreenHeight;
     image.rgb.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);

@@ -164,6 +164,7 @@ struct SdlBackend::Impl {
   bool delayedSincePoll = false;
   std::uint64_t versionAtPoll = 0;
 
+  bool audioTried = false;  // the sound card is opened once, or given up on once
   SDL_AudioDeviceID audio = 0;
   int audioFrames = 0;  // the open card's block
   int wantedAudioFrames = kAudioBufferFrames;
@@ -238,6 +239,8 @@ void SdlBackend::Impl::OpenWindow() {
 }
 
 void SdlBackend::Impl::OpenAudio() {
+  if (audioTried) return;
+  audioTried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   speaker.emplace(kAudioRateHz);
   if (!OpenAudioDevice(kAudioBufferFrames)) {
@@ -462,6 +465,10 @@ void SdlBackend::Impl::ShowIfDue() {
   const double startMs = NowMs();
   Show();
   showCostMs = NowMs() - startMs;
+  // Opening the sound card can take longer than all the rest of the start
+  // (a sound server's or a missing card's); no tone is due before the first
+  // frame, and one that is opens it itself.
+  OpenAudio();
 }
 
 void SdlBackend::Impl::Show() {
@@ -488,7 +495,7 @@ void SdlBackend::Impl::Show() {
     if (!frame) return;
   }
   if (whole) {
-    SDL_FillRect(surface, nullptr, 0);  // the bars
+    if (!SameRect(r, {0, 0, surface->w, surface->h})) SDL_FillRect(surface, nullptr, 0);  // the bars
     SDL_Rect target = r;
     SDL_BlitScaled(frame, nullptr, surface, &target);
     SDL_UpdateWindowSurface(window);
@@ -554,9 +561,11 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Init(0);
   impl_->OpenWindow();
-  if (!impl_->window) impl_->terminal.emplace();
   impl_->mouse.present = impl_->window != nullptr;
-  impl_->OpenAudio();
+  if (!impl_->window) {
+    impl_->terminal.emplace();
+    impl_->OpenAudio();  // no frame to wait for
+  }
 }
 
 SdlBackend::~SdlBackend() {
@@ -640,6 +649,7 @@ bool SdlBackend::HasGraphics() { return impl_->window != nullptr; }
 void SdlBackend::SpeakerChanged(std::uint16_t hz) {
   Impl& s = *impl_;
   s.trace.Note("sound", hz);
+  if (hz != 0) s.OpenAudio();
   s.ChangeBlocksWhenResting();
   if (!s.speaker) return;
   s.speaker->Queue(s.NowMs(), hz);
