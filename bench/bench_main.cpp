@@ -90,7 +90,9 @@ void TempoRows(const char* beside, const TempoFigures& tempo) {
   const Spread& late = tempo.sleepLateMs;
   std::printf("| %-56s | %-10s | %-8.3f | %-8.3f | %-8.3f | %-8.3f | %-45s | %-6s |\n",
               "  meanwhile: a plain 20 ms sleep beside it, woken late", Format("%.3f ms", late.mean).c_str(),
-              late.Min(), late.Quantile(0.5), late.Quantile(0.99), late.Max(), "- (the machine's own)", "");
+              late.Min(), late.Quantile(0.5), late.Quantile(0.99), late.Max(),
+              // A wake-up this late makes a long step and a short one.
+              Format("- (the machine's: %.1f%% over 0.5 ms late)", 100 * (1 - late.Within(0, 0.5))).c_str(), "");
 }
 
 }  // namespace
