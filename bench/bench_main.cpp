@@ -92,7 +92,8 @@ void TempoRows(const char* beside, const TempoFigures& tempo) {
               "  meanwhile: a plain 20 ms sleep beside it, woken late", Format("%.3f ms", late.mean).c_str(),
               late.Min(), late.Quantile(0.5), late.Quantile(0.99), late.Max(),
               // A wake-up this late makes a long step and a short one.
-              Format("- (the machine's: %.1f%% over 0.5 ms late)", 100 * (1 - late.Within(0, 0.5))).c_str(), "");
+              Format("- (the machine's: %.1f%% over 0.5 ms late)", 100 * (1 - late.Within(0, 0.5))).c_str(),
+              "");
 }
 
 }  // namespace
@@ -107,7 +108,10 @@ int main(int argc, char** argv) {
   try {
     const std::string loadBefore = LoadAverage();
     const TickCosts ticks = MeasureTickCosts(dataDir);
-    const RealRunFigures real = MeasureRealRun(noterama, dataDir);
+    // Built beside the bench.
+    const std::string barePlayback =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "noterama-bare-playback").string();
+    const RealRunFigures real = MeasureRealRun(noterama, barePlayback, dataDir);
 
     std::printf(
         "\nNoterama's performance on %u processors (%s), load average %s before the run, %s after:\n\n",
@@ -135,6 +139,8 @@ int main(int argc, char** argv) {
     Row("  a plain 20 ms sleep beside it, per wake-up", Format("%.1f us", real.quiet.bareWakeUpCpuUs));
     Row("  the wake-ups alone at that cost (this machine's floor)",
         Format("%.2f%%", real.quiet.playbackWakeUpsPerSecond * real.quiet.bareWakeUpCpuUs / 1e4));
+    Row(Format("  a bare SDL program doing its least (%.0f wake-ups)", real.barePlaybackWakeUpsPerSecond),
+        Format("%.2f%%", real.barePlaybackCpuPercent));
     Row("processor use during a recording", Format("%.2f%%", real.quiet.recordingCpuPercent));
     Row("processor use during a playback, 4 busy threads", Format("%.2f%%", real.busy.playbackCpuPercent));
     const double firstFrameMs = real.startToNoticeMs + real.keyToMainScreenMs;

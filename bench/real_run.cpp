@@ -42,6 +42,10 @@ constexpr const char* kSoundThread = "SDLAudio";  // as SDL names the sound card
 constexpr int kCells = 1000;
 constexpr double kKeyChangeMs = 100;  // the held button moves to the next key this often
 constexpr double kSettledMs = 400;    // a screen that shows no new frame this long is finished
+// noterama-bare-playback runs this long, measured after it has settled.
+constexpr int kBareSeconds = 14;
+constexpr double kBareSettleMs = 2000;
+constexpr double kBareMeasuredMs = 10000;
 
 struct PcPoint {
   int x;
@@ -441,7 +445,8 @@ TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
 
 }  // namespace
 
-RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& dataDir) {
+RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& barePlayback,
+                              const std::string& dataDir) {
   // The trace is written at every step: in memory that costs the program
   // least, and the bench measures the program, not the disk.
   const fs::path temp = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -519,6 +524,22 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& da
   processes.program = -1;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the program failed");
   figures.peakMemoryMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+
+  processes.program = Spawn({barePlayback, std::to_string(kBareSeconds)}, dir, dir / "bare.txt",
+                            {"DISPLAY=" + display, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+  SleepMs(kBareSettleMs);
+  const double bareCpuStart = CpuMs(processes.program);
+  const int bareSwitchesStart = ContextSwitches(processes.program);
+  const double bareStartMs = NowMs();
+  SleepMs(kBareMeasuredMs);
+  const double bareSeconds = (NowMs() - bareStartMs) / 1000;
+  figures.barePlaybackCpuPercent = 0.1 * (CpuMs(processes.program) - bareCpuStart) / bareSeconds;
+  figures.barePlaybackWakeUpsPerSecond =
+      (ContextSwitches(processes.program) - bareSwitchesStart) / bareSeconds;
+  if (waitpid(processes.program, &status, 0) != processes.program || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    throw std::runtime_error("noterama-bare-playback failed (see " + (dir / "bare.txt").string() + ")");
+  processes.program = -1;
   fs::remove_all(dir);
   return figures;
 }

@@ -41,7 +41,12 @@ struct RealRunFigures {
   double startToNoticeMs = 0;    // process start to the notice on the window
   double keyToMainScreenMs = 0;  // the notice's key to the finished main screen on the window
   double peakMemoryMb = 0;       // resident, of the whole run
+  // noterama-bare-playback on the same X server: the least a playback costs
+  // any SDL program here.
+  double barePlaybackCpuPercent = 0;
+  double barePlaybackWakeUpsPerSecond = 0;
 };
 
 // Throws std::runtime_error when a step does not happen in time.
-RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& dataDir);
+RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& barePlayback,
+                              const std::string& dataDir);
