@@ -1,13 +1,15 @@
-// noterama-bare-playback: the least any SDL program does that plays a
-// recording as the instrument does, for make bench to measure beside it.
+// noterama-bare-playback: the least any SDL program does that starts and
+// plays a recording as the instrument does, for make bench to measure beside
+// it.
 //
 //   noterama-bare-playback SECONDS
 //
-// A 1280 x 960 window in plain memory, a sound card asked for 2048 frames at a
-// time filled with a square wave, and a loop that wakes every 23 ms to a
-// chained deadline, takes SDL's events once and every fifth step shows a small
-// changed square: the wake-ups, frames and blocks of a playback, without the
-// program's own work.
+// A 1280 x 960 window in plain memory, filled and shown (the time of that
+// first frame on the monotonic clock goes to standard output, "first-frame
+// MS"), a sound card asked for 2048 frames at a time filled with a square
+// wave, and a loop that wakes every 23 ms to a chained deadline, takes SDL's
+// events once and every fifth step shows a small changed square: the
+// wake-ups, frames and blocks of a playback, without the program's own work.
 #include <SDL.h>
 #include <sys/prctl.h>
 #include <time.h>
@@ -43,6 +45,15 @@ int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("Bare playback", 0, 0, 1280, 960, 0);
   SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface) return 1;
+  SDL_FillRect(surface, nullptr, 0);
+  SDL_UpdateWindowSurface(window);
+  timespec shown{};
+  clock_gettime(CLOCK_MONOTONIC, &shown);
+  std::printf("first-frame %.3f\n",
+              static_cast<double>(shown.tv_sec) * 1e3 + static_cast<double>(shown.tv_nsec) / 1e6);
+  std::fflush(stdout);
+
   double phase = 0;
   SDL_AudioSpec wanted{};
   wanted.freq = kRateHz;
@@ -53,10 +64,8 @@ int main(int argc, char** argv) {
   wanted.userdata = &phase;
   SDL_AudioSpec obtained{};
   const SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (!surface || audio == 0) return 1;
+  if (audio == 0) return 1;
   SDL_PauseAudioDevice(audio, 0);
-  SDL_FillRect(surface, nullptr, 0);
-  SDL_UpdateWindowSurface(window);
 
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     const double firstFrameMs = real.startToNoticeMs + real.keyToMainScreenMs;
     Row(Format("start to first graphics frame (%.1f + %.1f)", real.startToNoticeMs, real.keyToMainScreenMs),
         Format("%.1f ms", firstFrameMs), "under 100 ms", firstFrameMs < 100);
+    Row("  a bare SDL program: start to its first frame", Format("%.1f ms", real.bareStartToFrameMs));
     Row("peak memory of a run", Format("%.1f MB", real.peakMemoryMb), "under 30 MB", real.peakMemoryMb < 30);
     std::printf("\n%s\n", missed ? "Some aims are missed." : "Every aim is met.");
   } catch (const std::exception& error) {

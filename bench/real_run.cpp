@@ -525,21 +525,33 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& ba
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the program failed");
   figures.peakMemoryMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
 
-  processes.program = Spawn({barePlayback, std::to_string(kBareSeconds)}, dir, dir / "bare.txt",
-                            {"DISPLAY=" + display, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+  // The bare program starts as the instrument did: on a fresh X server with
+  // the desk's client on it.
+  Processes bare;
+  std::string bareDisplay;
+  bare.xServer = StartXServer(dir, bareDisplay);
+  Desk bareDesk(bareDisplay);
+  const double bareSpawnMs = NowMs();
+  bare.program = Spawn({barePlayback, std::to_string(kBareSeconds)}, dir, dir / "bare.txt",
+                       {"DISPLAY=" + bareDisplay, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
   SleepMs(kBareSettleMs);
-  const double bareCpuStart = CpuMs(processes.program);
-  const int bareSwitchesStart = ContextSwitches(processes.program);
+  const double bareCpuStart = CpuMs(bare.program);
+  const int bareSwitchesStart = ContextSwitches(bare.program);
   const double bareStartMs = NowMs();
   SleepMs(kBareMeasuredMs);
   const double bareSeconds = (NowMs() - bareStartMs) / 1000;
-  figures.barePlaybackCpuPercent = 0.1 * (CpuMs(processes.program) - bareCpuStart) / bareSeconds;
-  figures.barePlaybackWakeUpsPerSecond =
-      (ContextSwitches(processes.program) - bareSwitchesStart) / bareSeconds;
-  if (waitpid(processes.program, &status, 0) != processes.program || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
+  figures.barePlaybackCpuPercent = 0.1 * (CpuMs(bare.program) - bareCpuStart) / bareSeconds;
+  figures.barePlaybackWakeUpsPerSecond = (ContextSwitches(bare.program) - bareSwitchesStart) / bareSeconds;
+  if (waitpid(bare.program, &status, 0) != bare.program || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("noterama-bare-playback failed (see " + (dir / "bare.txt").string() + ")");
-  processes.program = -1;
+  bare.program = -1;
+  std::ifstream bareOutput(dir / "bare.txt");
+  std::string word;
+  double shownMs = 0;
+  while (bareOutput >> word && word != "first-frame") {
+  }
+  if (!(bareOutput >> shownMs)) throw std::runtime_error("noterama-bare-playback told no first frame");
+  figures.bareStartToFrameMs = shownMs - bareSpawnMs;
   fs::remove_all(dir);
   return figures;
 }

@@ -43,6 +43,7 @@ struct RealRunFigures {
   double peakMemoryMb = 0;       // resident, of the whole run
   // noterama-bare-playback on the same X server: the least a playback costs
   // any SDL program here.
+  double bareStartToFrameMs = 0;  // process start to its first frame shown
   double barePlaybackCpuPercent = 0;
   double barePlaybackWakeUpsPerSecond = 0;
 };
