@@ -84,16 +84,20 @@ void TempoRow(const std::string& figure, const Spread& s, double targetMs) {
       Format("mean %g ms +-0.1%%, ", targetMs) + Format("99%% within 0.5 ms (%.1f%%)", 100 * within), met);
 }
 
-void TempoRows(const char* beside, const TempoFigures& tempo) {
-  TempoRow(std::string("recorded cell, 1000 ticks") + beside, tempo.cellMs, 20);
-  TempoRow(std::string("playback step at 23 ms, 1000 steps") + beside, tempo.stepMs, 23);
-  const Spread& late = tempo.sleepLateMs;
+// How late the machine woke a plain sleep beside the program meanwhile.
+void LateRow(const Spread& late) {
   std::printf("| %-56s | %-10s | %-8.3f | %-8.3f | %-8.3f | %-8.3f | %-45s | %-6s |\n",
               "  meanwhile: a plain 20 ms sleep beside it, woken late", Format("%.3f ms", late.mean).c_str(),
               late.Min(), late.Quantile(0.5), late.Quantile(0.99), late.Max(),
               // A wake-up this late makes a long step and a short one.
               Format("- (the machine's: %.1f%% over 0.5 ms late)", 100 * (1 - late.Within(0, 0.5))).c_str(),
               "");
+}
+
+void TempoRows(const char* beside, const TempoFigures& tempo) {
+  TempoRow(std::string("recorded cell, 1000 ticks") + beside, tempo.cellMs, 20);
+  TempoRow(std::string("playback step at 23 ms, 1000 steps") + beside, tempo.stepMs, 23);
+  LateRow(tempo.sleepLateMs);
 }
 
 }  // namespace
@@ -125,6 +129,7 @@ int main(int argc, char** argv) {
     TempoRows(", 4 busy threads", real.busy);
     Row("mouse press to sound leaving the tone generator", Format("%.2f ms", real.pressToToneMs.Max()),
         real.pressToToneMs, "worst of 20 under 3 ms", real.pressToToneMs.Max() < 3);
+    LateRow(real.pressSleepLateMs);
     Row(Format("processor use while idle, %.0f s, sound device open", real.idleSeconds),
         Format("%.3f%%", real.idleCpuPercent), "under 0.1% of one core", real.idleCpuPercent < 0.1);
     Row("the program's threads woken in that idle time", Format("%.0f", real.idleWakeUps));

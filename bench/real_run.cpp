@@ -490,6 +490,7 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& ba
 
   desk.Move(kKeys[1].x, kKeys[1].y);
   std::vector<double> latencies;
+  SleepProbe pressProbe;
   for (int i = 0; i < kPresses; ++i) {
     // Every other press comes after a rest long enough for the loop to sleep
     // waiting for an event and the sound card to rest; the others while the
@@ -506,6 +507,7 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& ba
     WaitFor("the tone's end", [&] { return trace.First("tone-out", releaseMs) != nullptr; });
   }
   figures.pressToToneMs = SpreadOf(latencies);
+  figures.pressSleepLateMs = SpreadOf(pressProbe.Stop());
 
   figures.quiet = MeasureTempo(desk, trace, pid);
   {

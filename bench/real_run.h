@@ -36,6 +36,7 @@ struct RealRunFigures {
   double idleSeconds = 0;
   int idleWakeUps = 0;           // the program's threads woken in that time
   Spread pressToToneMs;          // mouse press to the tone leaving the tone generator
+  Spread pressSleepLateMs;       // meanwhile, how late a plain 20 ms sleep beside the program woke
   TempoFigures quiet;            // nothing else running in the bench
   TempoFigures busy;             // four threads of busy work beside the program
   double startToNoticeMs = 0;    // process start to the notice on the window
