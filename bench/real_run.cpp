@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -110,45 +111,52 @@ pid_t StartXServer(const fs::path& dir, std::string& display) {
   return pid;
 }
 
-// The processor time of every thread of the process, or of those whose name
-// starts with threadName, in milliseconds.
-double CpuMs(pid_t pid, const std::string& threadName = "") {
-  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  double ns = 0;
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator(tasks, error)) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name.rfind(threadName, 0) != 0) continue;
-    std::ifstream stat(task.path() / "schedstat");
-    double runNs = 0;
-    if (stat >> runNs) ns += runNs;
-  }
-  return ns / 1e6;
-}
+// What a process's threads (or those whose name starts with threadName) cost
+// from the meter's making on: processor time and wake-ups, each time one ran
+// after being woken or was taken off a processor, from the kernel's accounts.
+class UseMeter {
+ public:
+  explicit UseMeter(pid_t pid, std::string threadName = "")
+      : pid_(pid), threadName_(std::move(threadName)), start_(Read()), startMs_(NowMs()) {}
 
-// How often the process's threads (or those whose name starts with
-// threadName) were switched out: each time one ran after being woken, or was
-// taken off a processor.
-int ContextSwitches(pid_t pid, const std::string& threadName = "") {
-  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  int switches = 0;
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator(tasks, error)) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name.rfind(threadName, 0) != 0) continue;
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.find("ctxt_switches:") != std::string::npos)
-        switches += std::stoi(line.substr(line.find(':') + 1));
+  double Seconds() const { return (NowMs() - startMs_) / 1000; }
+  // Of one core.
+  double CpuPercent() const { return 0.1 * (Read().cpuMs - start_.cpuMs) / Seconds(); }
+  int WakeUps() const { return Read().switches - start_.switches; }
+  double WakeUpsPerSecond() const { return WakeUps() / Seconds(); }
+
+ private:
+  struct Use {
+    double cpuMs = 0;
+    int switches = 0;
+  };
+
+  Use Read() const {
+    Use use;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", error)) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name.rfind(threadName_, 0) != 0) continue;
+      std::ifstream schedstat(task.path() / "schedstat");
+      double runNs = 0;
+      if (schedstat >> runNs) use.cpuMs += runNs / 1e6;
+      std::ifstream status(task.path() / "status");
+      std::string line;
+      while (std::getline(status, line)) {
+        if (line.find("ctxt_switches:") != std::string::npos)
+          use.switches += std::stoi(line.substr(line.find(':') + 1));
+      }
     }
+    return use;
   }
-  return switches;
-}
+
+  pid_t pid_;
+  std::string threadName_;
+  Use start_;
+  double startMs_;
+};
 
 // Threads that only burn processor time, as a busy desktop does beside the
 // program (a build, a browser's scripts).
@@ -401,18 +409,14 @@ TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
   const double recordMs = NowMs();
   desk.Key(XK_F8);
   desk.Button(true);
-  double cpuStart = 0;
-  double cpuStartMs = 0;
+  std::optional<UseMeter> recording;
   for (std::size_t key = 0; trace.Count("delay", 20, recordMs) < kCells + 10; ++key) {
     desk.Move(kKeys[key % std::size(kKeys)].x, kKeys[key % std::size(kKeys)].y);
-    if (key == 5) {
-      cpuStart = CpuMs(pid);
-      cpuStartMs = NowMs();
-    }
+    if (key == 5) recording.emplace(pid);
     SleepMs(kKeyChangeMs);
     if (NowMs() - recordMs > 3 * kCells * 20) throw std::runtime_error("the recording does not go on");
   }
-  figures.recordingCpuPercent = 100 * (CpuMs(pid) - cpuStart) / (NowMs() - cpuStartMs);
+  figures.recordingCpuPercent = recording->CpuPercent();
   desk.Button(false);
   desk.Key(XK_F10);
   figures.cellMs = StepLengths(trace, 20, recordMs, kCells);
@@ -421,18 +425,13 @@ TempoFigures MeasureTempo(Desk& desk, Trace& trace, pid_t pid) {
   const double playMs = NowMs();
   desk.Key(XK_F5);
   WaitFor("the playback", [&] { return trace.Count("delay", 23, playMs) >= 10; });
-  cpuStart = CpuMs(pid);
-  const double soundCpuStart = CpuMs(pid, kSoundThread);
-  const int switchesStart = ContextSwitches(pid);
-  const int soundSwitchesStart = ContextSwitches(pid, kSoundThread);
-  cpuStartMs = NowMs();
+  const UseMeter playback(pid);
+  const UseMeter playbackSound(pid, kSoundThread);
   WaitFor("the playback's steps", [&] { return trace.Count("delay", 23, playMs) > kCells; });
-  const double playSeconds = (NowMs() - cpuStartMs) / 1000;
-  figures.playbackCpuPercent = 0.1 * (CpuMs(pid) - cpuStart) / playSeconds;
-  figures.playbackSoundCpuPercent = 0.1 * (CpuMs(pid, kSoundThread) - soundCpuStart) / playSeconds;
-  figures.playbackWakeUpsPerSecond = (ContextSwitches(pid) - switchesStart) / playSeconds;
-  figures.playbackSoundWakeUpsPerSecond =
-      (ContextSwitches(pid, kSoundThread) - soundSwitchesStart) / playSeconds;
+  figures.playbackCpuPercent = playback.CpuPercent();
+  figures.playbackSoundCpuPercent = playbackSound.CpuPercent();
+  figures.playbackWakeUpsPerSecond = playback.WakeUpsPerSecond();
+  figures.playbackSoundWakeUpsPerSecond = playbackSound.WakeUpsPerSecond();
   figures.stepMs = StepLengths(trace, 23, playMs, kCells);
   WaitFor("the playback's end", [&] {
     const Event* last = trace.Last("delay");
@@ -480,13 +479,11 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& ba
   });
   figures.keyToMainScreenMs = trace.Last("frame-graphics")->ms - keyMs;
 
-  const double idleCpuStart = CpuMs(pid);
-  const int idleSwitchesStart = ContextSwitches(pid);
-  const double idleStart = NowMs();
+  const UseMeter idle(pid);
   SleepMs(kIdleMs);
-  figures.idleSeconds = (NowMs() - idleStart) / 1000;
-  figures.idleCpuPercent = 100 * (CpuMs(pid) - idleCpuStart) / (NowMs() - idleStart);
-  figures.idleWakeUps = ContextSwitches(pid) - idleSwitchesStart;
+  figures.idleSeconds = idle.Seconds();
+  figures.idleCpuPercent = idle.CpuPercent();
+  figures.idleWakeUps = idle.WakeUps();
 
   desk.Move(kKeys[1].x, kKeys[1].y);
   std::vector<double> latencies;
@@ -537,13 +534,10 @@ RealRunFigures MeasureRealRun(const std::string& noterama, const std::string& ba
   bare.program = Spawn({barePlayback, std::to_string(kBareSeconds)}, dir, dir / "bare.txt",
                        {"DISPLAY=" + bareDisplay, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
   SleepMs(kBareSettleMs);
-  const double bareCpuStart = CpuMs(bare.program);
-  const int bareSwitchesStart = ContextSwitches(bare.program);
-  const double bareStartMs = NowMs();
+  const UseMeter barePlaying(bare.program);
   SleepMs(kBareMeasuredMs);
-  const double bareSeconds = (NowMs() - bareStartMs) / 1000;
-  figures.barePlaybackCpuPercent = 0.1 * (CpuMs(bare.program) - bareCpuStart) / bareSeconds;
-  figures.barePlaybackWakeUpsPerSecond = (ContextSwitches(bare.program) - bareSwitchesStart) / bareSeconds;
+  figures.barePlaybackCpuPercent = barePlaying.CpuPercent();
+  figures.barePlaybackWakeUpsPerSecond = barePlaying.WakeUpsPerSecond();
   if (waitpid(bare.program, &status, 0) != bare.program || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("noterama-bare-playback failed (see " + (dir / "bare.txt").string() + ")");
   bare.program = -1;
