@@ -51,10 +51,12 @@ export async function startPulse() {
 }
 
 // The sink's monitor, mono 16-bit: {soundAfter(ms), quietSince(ms), chunks,
-// close}. soundAfter resolves to the arrival of the first chunk after ms
-// with a sample of more than threshold (of full scale); quietSince tells
-// whether nothing that loud came since ms; chunks are [arrival ms, frames].
-export function listen(pulse, threshold) {
+// close}, once the first chunk has come: parec's first comes some 2 s
+// after it starts, and a sound before that would be heard only then.
+// soundAfter resolves to the arrival of the first chunk after ms with a
+// sample of more than threshold (of full scale); quietSince tells whether
+// nothing that loud came since ms; chunks are [arrival ms, frames].
+export async function listen(pulse, threshold) {
   const parec = childProcess.spawn(
     "parec",
     [
@@ -85,6 +87,7 @@ export function listen(pulse, threshold) {
     }
   });
   const ended = new Promise((resolve) => parec.on("exit", resolve));
+  await waitFor("parec's first sound", () => chunks.length > 0);
   return {
     chunks,
     soundAfter: (ms, timeoutMs = 5000) =>

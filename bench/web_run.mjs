@@ -94,10 +94,10 @@ async function main() {
 
     // Press to tone, 20 presses: from the press's event time (the page's
     // performance clock) to the moment the audio worklet has rendered the
-    // block that carries the change, on the worklet's Date.now() taken after
-    // rendering, less the page's performance.timeOrigin. Date.now() counts
-    // whole milliseconds: it is taken as the end of its millisecond, so a
-    // delay may read up to 1 ms long, never short.
+    // block that carries the change, on the worklet's wall clock taken after
+    // rendering, less the page's performance.timeOrigin. That clock is taken
+    // as the end of its step (a tenth of a millisecond with Temporal, a whole
+    // one with Date.now()), so a delay may read that much long, never short.
     // Twenty presses by press() and releases by release(), each to the tone
     // of hz: the delays.
     const pressesToTone = async (press, release, hz) => {
@@ -121,6 +121,9 @@ async function main() {
     };
     const at = await canvasPoint(page, 333, 320);
     await page.mouse.move(at.x, at.y);
+    // The first pointer move over the page takes some 6 ms of its thread,
+    // once (a later one well under 1 ms); a hand presses later than that.
+    await sleep(200);
     pressRow(
       "web page: press to tone leaving the tone generator (20)",
       await pressesToTone(

@@ -87,7 +87,7 @@ async function main() {
   const pulse = await startPulse();
   // Chromium's sound goes to the daemon above, and is not muted.
   Object.assign(process.env, { PULSE_SERVER: pulse.env.PULSE_SERVER });
-  const capture = listen(pulse, THRESHOLD);
+  const capture = await listen(pulse, THRESHOLD);
   const pageServer = await serve(testPageDir);
   const bareServer = await serve(folder);
   const browser = await launch({ audible: true });
@@ -96,6 +96,9 @@ async function main() {
     await toMainScreen(page);
     const at = await canvasPoint(page, 333, 320);
     await page.mouse.move(at.x, at.y);
+    // The first pointer move over the page takes some 6 ms of its thread,
+    // once (a later one well under 1 ms); a hand presses later than that.
+    await sleep(200);
     const pageDelays = await pressesToSound(page, capture);
     const pageLatency = await latencies(page);
     await page.close();
@@ -124,6 +127,9 @@ async function main() {
       "within 3 ms of the bare",
       pageMs - floor <= 3,
     );
+    // The page starts its sound at the notice's key: the first press after
+    // it is heard as soon as the others.
+    row("web page: the first press after the notice, from outside", `${pageDelays[0].toFixed(1)} ms`, "-");
     for (const [name, { delays }] of Object.entries(bare)) {
       row(
         `bare Web Audio oscillator, ${name} (20)`,

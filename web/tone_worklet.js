@@ -10,6 +10,14 @@
 // in time order given ahead; report, whether the page hears which changes left
 // the tone generator and when (the tests' page).
 
+// The wall clock, on the epoch's milliseconds as the page's times are, and
+// how fine it counts. The worklet has no performance.now(); Temporal counts
+// tenths of a millisecond where the browser gives it, Date.now() whole ones.
+const wallClock =
+  typeof Temporal !== "undefined"
+    ? { nowMs: () => Number(Temporal.Now.instant().epochNanoseconds / 1000n) / 1000, stepMs: 0.1 }
+    : { nowMs: () => Date.now(), stepMs: 1 };
+
 class ToneProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -44,8 +52,8 @@ class ToneProcessor extends AudioWorkletProcessor {
   // changes since the last one fall at their places before that.
   blockEndMs(frames) {
     if (!this.wallClock) return ((currentFrame + frames) * 1000) / sampleRate;
-    // Date.now() counts whole milliseconds: the middle of this one.
-    return Date.now() + 0.5;
+    // The middle of the clock's present step.
+    return wallClock.nowMs() + wallClock.stepMs / 2;
   }
 
   process(inputs, outputs) {
@@ -59,9 +67,9 @@ class ToneProcessor extends AudioWorkletProcessor {
     if (this.report) {
       const count = this.tone.tone_rendered_count();
       if (count > 0) {
-        // Whole milliseconds again: the end of this one, so that a delay
-        // measured to here is never short.
-        const leftMs = Date.now() + 1;
+        // The end of the clock's present step, so that a delay measured to
+        // here is never short.
+        const leftMs = wallClock.nowMs() + wallClock.stepMs;
         const tones = Array.from({ length: count }, (_, i) => [leftMs, this.tone.tone_rendered_hz(i)]);
         this.port.postMessage({ tones });
       }

@@ -71,6 +71,7 @@ export default [
         currentFrame: "readonly",
         sampleRate: "readonly",
         WebAssembly: "readonly",
+        Temporal: "readonly",
       },
     },
   },
