@@ -100,19 +100,30 @@ bool ScriptedBackend::ReadNextLine() {
       argument = command == "type" ? std::string_view(text).substr(text.find(command) + 5)
                                    : Trim(line.substr(blank + 1));
     }
+    // A bad line is told at its own time, as a good one takes effect then:
+    // what came before it has had its effect.
+    std::string error;
     if (command == "wait") {
       const auto ms = ParseNumber(argument);
-      if (!ms || *ms < 0) Fail(lineNumber_, "wait needs a number of milliseconds");
-      if (*ms > (kLongestScriptUs - scriptTimeUs_) / 1000)
-        Fail(lineNumber_, "the waits add up to too long a time");
-      scriptTimeUs_ += *ms * 1000;
-      continue;
+      if (!ms || *ms < 0) {
+        error = "wait needs a number of milliseconds";
+      } else if (*ms > (kLongestScriptUs - scriptTimeUs_) / 1000) {
+        error = "the waits add up to too long a time";
+      } else {
+        scriptTimeUs_ += *ms * 1000;
+        continue;
+      }
+    } else if (command != "mouse" && command != "key" && command != "down" && command != "up" &&
+               command != "type" && command != "shot" && command != "close") {
+      error = "unknown command '" + std::string(command) + "'";
     }
-    if (command != "mouse" && command != "key" && command != "down" && command != "up" && command != "type" &&
-        command != "shot" && command != "close") {
-      Fail(lineNumber_, "unknown command '" + std::string(command) + "'");
+    if (!error.empty()) {
+      // Nothing after it is read.
+      scriptEnded_ = true;
+      next_ = ScriptLine{scriptTimeUs_, std::string(command), {}, lineNumber_, error};
+      return true;
     }
-    next_ = ScriptLine{scriptTimeUs_, std::string(command), std::string(argument), lineNumber_};
+    next_ = ScriptLine{scriptTimeUs_, std::string(command), std::string(argument), lineNumber_, {}};
     if (command == "type") {
       while (!next_->argument.empty() && next_->argument.back() == '\r') next_->argument.pop_back();
     }
@@ -122,6 +133,7 @@ bool ScriptedBackend::ReadNextLine() {
 }
 
 void ScriptedBackend::CarryOut(const ScriptLine& line) {
+  if (!line.error.empty()) Fail(line.number, line.error);
   if (line.command == "mouse") {
     std::istringstream words(line.argument);
     std::string xWord, yWord, buttons = "none", extra;

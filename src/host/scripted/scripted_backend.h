@@ -41,7 +41,8 @@ class ScriptedBackend final : public Backend {
     std::int64_t timeUs = 0;
     std::string command;
     std::string argument;
-    int number = 0;  // the script's line number, for messages
+    int number = 0;     // the script's line number, for messages
+    std::string error;  // what is wrong with it, told when its time comes
   };
 
   // Moves the clock to nowUs_ + us, carrying out every line due meanwhile.

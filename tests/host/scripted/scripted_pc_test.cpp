@@ -210,6 +210,33 @@ TEST(ScriptedPc, BadLinesAreReportedWithTheirNumber) {
   }
 }
 
+// What a script did before a bad line has had its effect: the error comes
+// when the clock reaches the bad line's time, not when it is read ahead.
+TEST(ScriptedPc, ABadLineIsToldAtItsOwnTime) {
+  const auto dir = MakeRunFolder(false);
+  for (const char* bad : {"bogus", "wait x"}) {
+    std::int64_t releaseSeenUs = -1;
+    std::int64_t lastUs = -1;
+    try {
+      RunHeadless(std::string("mouse 0 0 left\nwait 6\nmouse 0 0\nwait 5\n") + bad + "\n", dir, {}, [&] {
+        std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+        for (;;) {
+          lastUs = Scripted().NowUs();
+          MouseInterrupt(ax, bx, cx, dx);
+          if (releaseSeenUs < 0 && bx == 0 && lastUs > 0) releaseSeenUs = lastUs;
+          Delay(1);
+        }
+      });
+      ADD_FAILURE() << bad;
+    } catch (const ScriptError& error) {
+      EXPECT_NE(error.message.find("script line 5"), std::string::npos) << error.message;
+    }
+    EXPECT_GE(releaseSeenUs, 6000) << bad;
+    EXPECT_LE(releaseSeenUs, 7020) << bad;
+    EXPECT_GE(lastUs, 10000) << bad;
+  }
+}
+
 // Width and height of a PNG file.
 std::pair<int, int> PngSize(const std::filesystem::path& path) {
   png_image image{};
