@@ -121,7 +121,7 @@ void DrawMainScreen() {
   DrawSpeedMark(state.speedMarkX);
   DrawCommandButtons();
   // Playback runs forwards at start.
-  ShowDirection(true);
+  ShowStartDirection();
 
   // Only a plain file opens as the palette file: a folder of that name
   // would open, read as empty and leave the whole screen black.

@@ -13,6 +13,15 @@ namespace {
 constexpr std::array<int, 4> kLeftTicksX{88, 105, 122, 139};
 constexpr std::array<int, 4> kRightTicksX{171, 186, 205, 224};
 
+// Pressed forwards, its light edges drawn last, as at start and after a
+// switch alike.
+void ShowForwardPressed() {
+  const ScreenButton& forward = CommandButtons[ForwardButton];
+  SetTextStyle(TriplexFont, HorizDir, 5);
+  ButtonDown(forward);
+  DrawEdges(forward.x1, forward.y1, forward.x2, forward.y2, Bevel::Sunk, LastEdges::BottomRight);
+}
+
 }  // namespace
 
 void DrawSpeedScale() {
@@ -36,18 +45,23 @@ void DrawSpeedMark(int x) {
   SetLineStyle(SolidLn, 0, NormWidth);
 }
 
+void ShowStartDirection() {
+  ShowForwardPressed();
+  ButtonUp(CommandButtons[BackwardButton]);
+  SetColor(0);  // as a switch leaves it
+}
+
 void ShowDirection(bool forward) {
-  SetTextStyle(TriplexFont, HorizDir, 5);
   const ScreenButton& back = CommandButtons[BackwardButton];
-  const ScreenButton& fwd = CommandButtons[ForwardButton];
   if (!forward) {
-    ButtonUp(fwd);
+    SetTextStyle(TriplexFont, HorizDir, 5);
+    ButtonUp(CommandButtons[ForwardButton]);
     ButtonDown(back);
     return;
   }
-  ButtonDown(fwd);
-  // Intended: pressed forward keeps the light corners of its first look.
-  DrawEdges(fwd.x1, fwd.y1, fwd.x2, fwd.y2, Bevel::Sunk, LastEdges::BottomRight);
+  ShowForwardPressed();
+  // Raised by the switch, the backward button ends with its dark edges: its
+  // two corners where light meets dark are dark, unlike at start.
   ButtonUp(back);
-  SetColor(0);  // as the backward case leaves it
+  DrawEdges(back.x1, back.y1, back.x2, back.y2, Bevel::Raised, LastEdges::BottomRight);
 }

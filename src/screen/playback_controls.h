@@ -6,6 +6,8 @@
 void DrawSpeedScale();
 // The speed mark: a thick light line across the scale at x.
 void DrawSpeedMark(int x);
-// The direction buttons for a direction: its own button pressed, the other
-// raised.
+// The direction buttons at start: forwards pressed, backwards raised.
+void ShowStartDirection();
+// The direction buttons as a switch to a direction draws them: its own button
+// pressed, the other raised.
 void ShowDirection(bool forward);

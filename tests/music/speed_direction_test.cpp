@@ -263,6 +263,39 @@ TEST(DirectionButtons, TheDKeyTogglesAlsoWhileRecording) {
   });
 }
 
+// Where a light edge meets a dark one, the pair drawn last owns the corner:
+// at start both buttons end with their light edges; a switch to forwards
+// raises the backward button dark edges last, a switch backwards presses it
+// dark edges last.
+TEST(DirectionButtons, CornersWhereLightMeetsDarkFollowEachDrawing) {
+  struct Corners {
+    int topRight, bottomLeft;
+  };
+  struct Look {
+    const char* after;
+    void (*draw)();
+    Corners backward, forward;
+  };
+  const Look looks[] = {
+      {"start", [] {}, {15, 15}, {15, 15}},
+      {"a switch backwards", SetDirectionBackward, {0, 0}, {15, 15}},
+      {"a switch forwards", SetDirectionForward, {0, 0}, {15, 15}},
+  };
+  RunInstrument([&] {
+    state.pointerX = -1;  // off the screen
+    const Pixels start(TheMachine().pixels.begin(), TheMachine().pixels.end());
+    for (const Look& look : looks) {
+      look.draw();
+      EXPECT_EQ(Pixel(405, 195), look.backward.topRight) << look.after;
+      EXPECT_EQ(Pixel(330, 245), look.backward.bottomLeft) << look.after;
+      EXPECT_EQ(Pixel(500, 195), look.forward.topRight) << look.after;
+      EXPECT_EQ(Pixel(425, 245), look.forward.bottomLeft) << look.after;
+    }
+    // Back forwards, the screen is the start's but for those two corners.
+    EXPECT_EQ(DifferingPixels(start, Pixels(TheMachine().pixels.begin(), TheMachine().pixels.end())), 2);
+  });
+}
+
 TEST(DirectionButtons, RedrawingTakesThePointerOffAndPutsItBack) {
   RunInstrument([] {
     state.pointerX = -1;  // off the screen: the toggles draw nothing

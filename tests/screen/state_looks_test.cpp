@@ -1,5 +1,6 @@
 // Every look of the main screen comes back pixel for pixel when the state
-// that drew it comes back: the direction buttons, the speed mark and Record.
+// that drew it comes back: the speed mark and Record. (The direction
+// buttons' own round trip is in the speed and direction tests.)
 #include <gtest/gtest.h>
 
 #include "headless_run.h"
@@ -29,7 +30,6 @@ void ToRecordRaised() {
 }
 
 const RoundTrip kRoundTrips[] = {
-    {"direction", SetDirectionBackward, SetDirectionForward},
     {"slowest speed", [] { SelectSpeedSlot(1); }, [] { SelectSpeedSlot(6); }},
     {"slot 8", [] { SelectSpeedSlot(8); }, [] { SelectSpeedSlot(6); }},
     {"fastest speed", [] { SelectSpeedSlot(11); }, [] { SelectSpeedSlot(6); }},
