@@ -198,18 +198,18 @@ class SoakBackend final : public Backend {
 };
 
 using Screen = std::vector<std::uint8_t>;
-// recording, forward, speed slot
-using Look = std::tuple<int, int, int>;
+// recording, forward, speed slot, direction switched since start
+using Look = std::tuple<int, int, int, int>;
 
 // The main screen for every combination of Record, direction and speed slot,
 // drawn by the program's own procedures on a fresh screen with the pointer
-// off it.
+// off it; forwards both as at start and as a switch draws it.
 std::map<Look, Screen> DrawEveryLook() {
   std::map<Look, Screen> looks;
   StartInstrumentWithPointer();
   const Screen start = ScreenWithoutPointer();
   for (int recording = 0; recording <= 1; ++recording) {
-    for (int forward = 0; forward <= 1; ++forward) {
+    for (const auto& [forward, switched] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}}) {
       for (int slot = 1; slot <= 11; ++slot) {
         std::copy(start.begin(), start.end(), TheMachine().pixels.begin());
         state.forward = 1;
@@ -221,9 +221,10 @@ std::map<Look, Screen> DrawEveryLook() {
           SetTextStyle(TriplexFont, HorizDir, 4);
           ButtonDown(CommandButtons[RecordButton]);
         }
-        if (forward == 0) SetDirectionBackward();
+        if (switched == 1) SetDirectionBackward();
+        if (forward == 1 && switched == 1) SetDirectionForward();
         SelectSpeedSlot(slot);
-        looks[{recording, forward, slot}] = ScreenWithoutPointer();
+        looks[{recording, forward, slot, switched}] = ScreenWithoutPointer();
       }
     }
   }
@@ -270,8 +271,9 @@ struct LastLook {
   std::int16_t pointerX = 0, pointerY = 0;
 };
 
-// Empty when all is well, else what is wrong.
-std::string CheckAfterTick(const std::map<Look, Screen>& looks, LastLook& last) {
+// Empty when all is well, else what is wrong. switched: whether the direction
+// has been switched since the program started, as far as seen.
+std::string CheckAfterTick(const std::map<Look, Screen>& looks, LastLook& last, int& switched) {
   if (state.playPos < 1 || state.playPos > 29999) return "playPos " + std::to_string(state.playPos);
   if (state.recordPos < 1 || state.recordPos > 30000) return "recordPos " + std::to_string(state.recordPos);
   if (state.speedSlot < 1 || state.speedSlot > 11) return "speedSlot " + std::to_string(state.speedSlot);
@@ -284,12 +286,20 @@ std::string CheckAfterTick(const std::map<Look, Screen>& looks, LastLook& last) 
   if (state.recording == 0 && state.resumeRecordPos != state.recordPos) return "resume position off the end";
   const std::uint16_t hz = TheMachine().speakerHz;
   if (hz != 0 && !IsKeyTone(hz)) return "the speaker sounds " + std::to_string(hz) + " Hz";
-  const Look look{state.recording, state.forward, state.speedSlot};
+  if (state.forward == 0) switched = 1;
+  Look look{state.recording, state.forward, state.speedSlot, switched};
   if (TheMachine().screenVersion == last.screenVersion && look == last.look &&
       state.pointerX == last.pointerX && state.pointerY == last.pointerY) {
     return {};
   }
   const Screen seen = ScreenWithoutPointer();
+  // One tick can switch backwards and forwards again (the d key, then a
+  // click on ">>"): forwards as a switch draws it is then the first sign.
+  const Look switchedLook{state.recording, state.forward, state.speedSlot, 1};
+  if (switched == 0 && state.forward == 1 && seen == looks.at(switchedLook)) {
+    switched = 1;
+    look = switchedLook;
+  }
   const Screen& expected = looks.at(look);
   if (seen != expected) return "screen: " + DescribeDifference(seen, expected);
   last = {TheMachine().screenVersion, look, state.pointerX, state.pointerY};
@@ -357,12 +367,13 @@ SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
   try {
     StartInstrumentWithPointer();
     LastLook last;
+    int switched = 0;
     while (result.ticks < ticks && result.failure.empty()) {
       const Flag wasSaved = state.recordingSaved;
       TrackPointer();
       MainTick();
       ++result.ticks;
-      result.failure = CheckAfterTick(looks, last);
+      result.failure = CheckAfterTick(looks, last, switched);
       if (result.failure.empty() && wasSaved == 0 && state.recordingSaved == 1) result.failure = CheckKept();
       if (state.quitRequested == 1 && result.failure.empty()) {
         const Flag savedBeforeEnd = state.recordingSaved;
@@ -370,6 +381,7 @@ SoakResult Soak(std::uint32_t seed, long ticks, const fs::path& dir) {
         if (savedBeforeEnd == 0 && state.recordingSaved == 1) result.failure = CheckKept();
         ClearProgramState();
         StartInstrumentWithPointer();
+        switched = 0;
         ++result.restarts;
       }
     }
