@@ -65,15 +65,6 @@ void DrawPanel() {
   OutTextXY(145, 432, " Press a key or mouse button to continue");
 }
 
-// Waits until no mouse button is held. A click that opens the panel must not
-// close it, and the click that closes it must not act on the main screen
-// under it once the panel is gone.
-void WaitForButtonsUp() {
-  do {
-    PollMouse();
-  } while (state.mouseButtons != 0);
-}
-
 }  // namespace
 
 void HandleHelpButton() {
@@ -83,7 +74,7 @@ void HandleHelpButton() {
     TogglePointer();
     ButtonDown(help);
     state.mouseButtons = 0;
-    state.helpFromClick = 1;
+    state.clickTaken = 1;  // it opens the panel, and does not close it
     ShowHelp();
     ButtonUp(help);
     TogglePointer();
@@ -109,16 +100,20 @@ void ShowHelp() {
   SetTextStyle(TriplexFont, HorizDir, 4);
 
   // Intended: a key that closes the panel is not read; the main loop acts on
-  // it afterwards, so F2 opens the panel again and F1 quits.
-  // The button that clicked Help shows the panel; it does not close it.
-  if (state.helpFromClick == 1) WaitForButtonsUp();
-  state.helpFromClick = 0;
+  // it afterwards, so F2 opens the panel again and F1 quits. A click pressed
+  // on the panel is taken with it; a button held since before it opened
+  // closes it at once and goes on as it was.
+  bool buttonsWereUp = false;
   while (state.helpDismissed == 0) {
     PollMouse();
-    if (state.mouseButtons > 0) state.helpDismissed = 1;
+    if (state.mouseButtons > 0) {
+      state.helpDismissed = 1;
+      if (buttonsWereUp) state.clickTaken = 1;
+    } else {
+      buttonsWereUp = true;
+    }
     if (KeyPressed()) state.helpDismissed = 1;
   }
-  WaitForButtonsUp();
 
   PutImage(110, 15, state.helpBackdropTop, NormalPut);
   PutImage(110, 161, state.helpBackdropMiddle, NormalPut);

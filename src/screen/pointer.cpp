@@ -32,7 +32,16 @@ void LoadSprites() {
   }
 }
 
-void PollMouse() { MouseInterrupt(state.mouseFunction, state.mouseButtons, state.mouseX, state.mouseY); }
+void PollMouse() {
+  MouseInterrupt(state.mouseFunction, state.mouseButtons, state.mouseX, state.mouseY);
+  // A click the help panel took is the panel's alone: until it is let go it
+  // acts on nothing, so it cannot reach the screen under the panel.
+  if (state.mouseButtons == 0) {
+    state.clickTaken = 0;
+  } else if (state.clickTaken == 1) {
+    state.mouseButtons = 0;
+  }
+}
 
 void TrackPointer() {
   PollMouse();

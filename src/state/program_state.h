@@ -78,7 +78,7 @@ struct ProgramState {
 
   // Dialogs and start-up
   Flag helpDismissed = 0;
-  Flag helpFromClick = 0;  // the panel's wait first lets the clicking button go
+  Flag clickTaken = 0;  // a click the help panel took: the buttons read as none until let go
   Flag dialogDone = 0;
   Flag saveAreaRestored = 0;
   Flag nameAccepted = 0;

@@ -50,15 +50,15 @@ TEST(HelpPanel, F2OpensIt) {
 }
 
 // F2 with a button held on a key: the held button ends the panel's wait at
-// once, and the panel goes when the button is let go; the tone then stops.
-TEST(HelpPanel, F2WithAButtonHeldClosesOnTheRelease) {
-  const Outcome idle = RunFromNotice("mouse 300 400\nwait 200\n");
-  const Outcome closed =
-      RunFromNotice("mouse 300 400 left\nwait 20\nkey F2\nwait 50\nmouse 300 400\nwait 130\n");
+// once, and the key sounds on while it is held.
+TEST(HelpPanel, F2WithAButtonHeldClosesItAtOnceAndTheKeySoundsOn) {
+  const Outcome idle = RunFromNotice("mouse 300 400 left\nwait 200\n");
+  const Outcome closed = RunFromNotice("mouse 300 400 left\nwait 20\nkey F2\nwait 180\n");
   EXPECT_EQ(closed.exitCode, 125);
   EXPECT_EQ(closed.screen, idle.screen);
   EXPECT_EQ(state.helpRequested, 0);
-  EXPECT_EQ(closed.speakerLog.substr(closed.speakerLog.size() - 3), " 0\n") << closed.speakerLog;
+  EXPECT_EQ(closed.speakerLog, idle.speakerLog);
+  EXPECT_NE(closed.speakerLog.substr(closed.speakerLog.size() - 3), " 0\n") << closed.speakerLog;
 }
 
 TEST(HelpPanel, EscEnterOrBlankCloseItAndDoNothingElse) {
@@ -101,16 +101,38 @@ TEST(HelpPanel, F2DuringARecordingOpensItWhenTheRecordingEnds) {
   ExpectPanelShown();
 }
 
-TEST(HelpPanel, ARightClickClosesItAndActsOnNothingUnderIt) {
-  const Outcome idle = RunFromNotice("mouse 300 200\nwait 200\n");
-  // The click lands on a key of the keyboard under the panel.
-  const Outcome closed = RunFromNotice(
-      "mouse 300 200\nwait 20\nkey F2\nwait 50\nmouse 300 400 right\nwait 50\nmouse 300 400\nwait 20\n"
-      "mouse 300 200\nwait 60\n");
-  EXPECT_EQ(closed.exitCode, 125);
-  EXPECT_EQ(closed.screen, idle.screen);
-  EXPECT_EQ(closed.speakerLog, "");
-  EXPECT_EQ(state.mouseButtons, 0);
+// The click that closes the panel takes it away at its press, and acts on
+// nothing under it until it is let go: neither a key nor Record.
+TEST(HelpPanel, AClickClosesItAtItsPressAndActsOnNothingUnderIt) {
+  struct Case {
+    const char* on;
+    int x, y;
+    const char* button;
+    bool records;  // what the press acts as once it may: a tone, or a recording
+  };
+  const Case cases[] = {{"a key", 300, 400, "right", false}, {"Record", 575, 125, "left", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.on);
+    const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+    const Outcome resting = RunFromNotice("mouse 300 200\nwait 70\nmouse " + at + "\nwait 100\n");
+    const Outcome held = RunFromNotice("mouse 300 200\nwait 20\nkey F2\nwait 50\nmouse " + at + " " +
+                                       c.button + "\nwait 100\n");
+    EXPECT_EQ(held.exitCode, 125);
+    EXPECT_EQ(held.screen, resting.screen);  // the panel gone, the pointer where the mouse is
+    const Outcome closed =
+        RunFromNotice("mouse 300 200\nwait 20\nkey F2\nwait 50\nmouse " + at + " " + c.button +
+                      "\nwait 50\nmouse " + at + "\nwait 20\nmouse 300 200\nwait 60\n");
+    EXPECT_EQ(closed.exitCode, 125);
+    EXPECT_EQ(closed.speakerLog, "");
+    EXPECT_EQ(state.recording, 0);
+    EXPECT_EQ(state.mouseButtons, 0);
+    // Once let go, the next press acts.
+    const Outcome next =
+        RunFromNotice("mouse 300 200\nwait 20\nkey F2\nwait 50\nmouse " + at + " " + c.button +
+                      "\nwait 50\nmouse " + at + "\nwait 20\nmouse " + at + " " + c.button + "\nwait 60\n");
+    EXPECT_EQ(state.recording, c.records ? 1 : 0);
+    EXPECT_EQ(next.speakerLog.empty(), c.records) << next.speakerLog;
+  }
 }
 
 TEST(HelpPanel, AClickOnHelpOpensItUntilTheNextClick) {
