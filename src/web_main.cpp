@@ -34,15 +34,16 @@ EM_ASYNC_JS(void, JsMountFolder, (), { await Module.folder.mount(); });
 
 // What the program's file dialogs did, seen from outside the program: the
 // folder's files it opened or named by a rename (its file calls go through
-// fileSystemCalls, which this watches), and the names typed.
+// fileSystemCalls, which this watches), and the names it refused untried.
 struct FileCall {
-  enum Kind { kOpened, kMissing, kRefused, kRenamed } kind;
+  enum Kind { kOpened, kMissing, kRefused, kRenamed, kLoadUntried, kSaveUntried } kind;
   std::string name;
   int error = 0;
 };
 std::vector<FileCall> fileCalls;
-std::string typedLoadName;
-std::string typedSaveName;
+// The two names as the last entry began: the one typed is the one changed.
+std::string loadNameAsked;
+std::string saveNameAsked;
 std::string news;
 
 // The last part of a path: the folder is the current one.
@@ -82,6 +83,23 @@ std::string Trimmed(const std::string& typed) {
   return end == std::string::npos ? std::string() : typed.substr(0, end + 1);
 }
 
+// A name entered with a '/' in it is refused untried, with no file call:
+// seen as its entry ends, however soon the keys after it come.
+void WatchNames(bool asked) {
+  if (asked) {
+    loadNameAsked = state.loadName;
+    saveNameAsked = state.saveName;
+    return;
+  }
+  if (state.nameAccepted == 0) return;
+  const auto untried = [](const std::string& before, const std::string& now, FileCall::Kind kind) {
+    const std::string name = Trimmed(now);
+    if (now != before && name.find('/') != std::string::npos) fileCalls.push_back({kind, name});
+  };
+  untried(loadNameAsked, state.loadName, FileCall::kLoadUntried);
+  untried(saveNameAsked, state.saveName, FileCall::kSaveUntried);
+}
+
 // What an opened file holds, in the words of noterama-tool's info.
 std::string DamageOf(const std::string& name) {
   std::ifstream file(name, std::ios::binary);
@@ -90,8 +108,7 @@ std::string DamageOf(const std::string& name) {
   return RecordingDamage(std::span(bytes).first(cells), bytes.size());
 }
 
-// The news of the calls made since the last look, and of a name the program
-// would not try: one entered with a '/' in it, which it asks for again.
+// The news of the calls made since the last look.
 std::string FileNews() {
   std::string said;
   for (std::size_t i = 0; i < fileCalls.size(); ++i) {
@@ -103,6 +120,9 @@ std::string FileNews() {
       said = "Saved " + call.name + ".";
     } else if (call.kind == FileCall::kMissing && !savedLater) {
       said = "No file named " + call.name + ".";
+    } else if (call.kind == FileCall::kLoadUntried || call.kind == FileCall::kSaveUntried) {
+      const char* verb = call.kind == FileCall::kLoadUntried ? "loaded" : "saved";
+      said = call.name + " was not " + verb + ": / cannot be in a name.";
     } else if (call.kind == FileCall::kRefused) {
       said = call.name + " cannot be opened: " + std::strerror(call.error) + ".";
     } else if (call.kind == FileCall::kOpened && !savedLater) {
@@ -117,16 +137,6 @@ std::string FileNews() {
       }
     }
   }
-  // A name entered and refused untried comes back blank for the next one.
-  const bool entered = state.keyText == "\r";
-  const auto untried = [&](std::string& typed, const std::string& now, const char* verb) {
-    const std::string name = Trimmed(now);
-    if (fileCalls.empty() && entered && name.empty() && typed.find('/') != std::string::npos)
-      said = typed + " was not " + verb + ": / cannot be in a name.";
-    typed = name;
-  };
-  untried(typedLoadName, state.loadName, "loaded");
-  untried(typedSaveName, state.saveName, "saved");
   fileCalls.clear();
   return said;
 }
@@ -172,6 +182,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_file_news() {
 
 int main() {
   WebBackend backend;
+  backend.WatchNameAsked(WatchNames);
   JsMountFolder();
   fileSystemCalls.open = WatchedOpen;
   fileSystemCalls.rename = WatchedRename;

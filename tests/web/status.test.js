@@ -48,8 +48,18 @@ test("the status line tells what each load and save came to, the screen's dialog
     await page.keyboard.type("nothing");
     await pressKey(page, "Enter");
     await says(page, "No file named nothing.");
-    await page.keyboard.type("a/b");
-    await pressKey(page, "Enter");
+    // Typed in one go, with no frame of the page between the keys.
+    await page.evaluate(() => {
+      const screen = document.getElementById("screen");
+      for (const [key, code] of [
+        ["a", "KeyA"],
+        ["/", "Slash"],
+        ["b", "KeyB"],
+        ["Enter", "Enter"],
+      ]) {
+        screen.dispatchEvent(new KeyboardEvent("keydown", { key, code, bubbles: true, cancelable: true }));
+      }
+    });
     await says(page, "a/b was not loaded: / cannot be in a name.");
     await pressKey(page, "Escape");
 

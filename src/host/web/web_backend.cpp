@@ -186,6 +186,7 @@ struct WebBackend::Impl {
   double delayDeadlineMs = -1e9;  // of the Delay under way
 
   bool keysPlayShown = false;
+  void (*nameAskedWatch)(bool on) = nullptr;
 
   double NowMs() const { return emscripten_get_now() - startMs; }
   void Yield() {
@@ -280,7 +281,12 @@ void WebBackend::KeysPlayShown(bool on) {
   JsKeysPlayShown(on);
 }
 
-void WebBackend::NameAsked(bool on) { JsNameAsked(on); }
+void WebBackend::NameAsked(bool on) {
+  if (impl_->nameAskedWatch) impl_->nameAskedWatch(on);
+  JsNameAsked(on);
+}
+
+void WebBackend::WatchNameAsked(void (*watch)(bool on)) { impl_->nameAskedWatch = watch; }
 
 void WebBackend::WaitForRestart(int exitCode) {
   impl_->mouse.buttons = 0;

@@ -36,6 +36,8 @@ class WebBackend final : public Backend {
   void KeysPlayShown(bool on) override;
   // A touch device's own keyboard offered meanwhile.
   void NameAsked(bool on) override;
+  // watch is told first, as the program starts and ends asking for a name.
+  void WatchNameAsked(void (*watch)(bool on));
 
   // The program ended with exitCode: the text screen stays on the canvas,
   // the page offers to start again, and this returns when the user does.
