@@ -46,6 +46,7 @@ export function attachKeyRow(web, { row, form, toggle }) {
     if (KEY_NAMES[label]) button.setAttribute("aria-label", KEY_NAMES[label]);
     // Held as long as the finger is: the focus stays where it was (the
     // screen, or the name field).
+    button.addEventListener("mousedown", (e) => e.preventDefault());
     button.addEventListener("pointerdown", (e) => {
       e.preventDefault();
       button.setPointerCapture(e.pointerId);

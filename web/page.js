@@ -27,6 +27,19 @@ const say = (text) => {
   statusLine.textContent = text;
 };
 
+// The status line where it is seen without scrolling: in a narrow tab the
+// panel lies below the screen and its keys, so it goes under the screen.
+const narrow = window.matchMedia("(max-width: 56rem)");
+const placeStatus = () => {
+  if (narrow.matches) {
+    document.getElementById("keys").prepend(statusLine);
+  } else {
+    document.querySelector(".panel h1").after(statusLine);
+  }
+};
+narrow.addEventListener("change", placeStatus);
+placeStatus();
+
 const screenDrawn = fitScreen(stage, canvas, document.getElementById("screen-larger"));
 
 const program = await createNoterama({
@@ -148,7 +161,9 @@ const showLink = (name) => {
   const address = `${location.href.split("#")[0]}#${answer}`;
   document.getElementById("share-name").textContent = name;
   document.getElementById("share-link").value = address;
-  document.getElementById("share").hidden = false;
+  const share = document.getElementById("share");
+  share.hidden = false;
+  share.scrollIntoView({ block: "nearest" });
   say(`The link of ${name} carries the whole recording.`);
 };
 
@@ -222,6 +237,7 @@ window.addEventListener("noterama-ended", (event) => {
 });
 document.getElementById("again").addEventListener("click", () => {
   document.getElementById("ended").hidden = true;
+  say("");
   canvas.focus();
   program.web.restart();
 });
@@ -274,6 +290,18 @@ manual.addEventListener("keydown", (event) => {
   if (event.key === "Escape") leaveManual();
 });
 window.addEventListener("popstate", closeManual);
+
+// The keys go to the screen: it has them from the start, and takes them
+// back after a click on a button beside it, so that F2 and the rest still
+// reach the program (and F5 does not reload the page). A text field keeps
+// them, and so do buttons pressed from the keyboard.
+canvas.focus({ preventScroll: true });
+document.addEventListener("click", (event) => {
+  const control = event.target.closest("button, summary, a[download]");
+  if (!control || event.detail === 0 || manual.contains(control) || control.closest("#key-row")) return;
+  if (!document.getElementById("ended").hidden) return;
+  canvas.focus({ preventScroll: true });
+});
 
 // The browser's own question before a recording is lost.
 window.addEventListener("beforeunload", (event) => {

@@ -164,6 +164,23 @@ test("keys the program reads never reach the browser; F5 plays instead of reload
   });
 });
 
+test("the keys reach the program from the start and after a click on a button beside the screen", async () => {
+  await withPage(async (page) => {
+    // No click first: the screen has the focus.
+    await page.keyboard.press("Space");
+    await waitFor("graphics", () => graphicsShown(page));
+    const helpShown = async () => (await pixels(page))[440 * 640 + 300] === 15;
+    // A button of the panel, then one of the PC's keys, each by the mouse.
+    for (const button of ["#show-keys", "#key-row button:last-child"]) {
+      await page.click(button);
+      await page.keyboard.press("F2");
+      await waitFor(`the help panel after a click on ${button}`, helpShown);
+      await page.keyboard.press("Escape");
+      await waitFor("the help panel to close", async () => !(await helpShown()));
+    }
+  });
+});
+
 test("the screen takes the largest whole scale where it fills the tab, else larger with sharp edges", async () => {
   // [tab's width, height, the screen's scale, the scale its copy is drawn at (0: none)]
   for (const [width, height, scale, copyScale] of [
