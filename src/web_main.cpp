@@ -17,6 +17,7 @@
 #include "files/file_system_calls.h"
 #include "files/recording_file_io.h"
 #include "files/recording_link.h"
+#include "files/recording_rescue.h"
 #include "host/web/web_backend.h"
 #include "shell/startup.h"
 #include "state/program_state.h"
@@ -147,6 +148,23 @@ extern "C" {
 
 // Whether leaving the page now would lose a recording.
 EMSCRIPTEN_KEEPALIVE int web_unsaved() { return running && state.recordingSaved == 0 ? 1 : 0; }
+
+// Whether the program ended with a recording unsaved (F1 quits without a
+// question), which the page then offers to keep.
+EMSCRIPTEN_KEEPALIVE int web_left_unsaved() { return !running && state.recordingSaved == 0 ? 1 : 0; }
+
+// That recording, kept in a new file of the folder: its name, or "!" and why
+// none was written; "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* web_keep_left_recording() {
+  answer.clear();
+  if (web_left_unsaved() == 1) {
+    if (const std::optional<RescuedRecording> kept = RescueUnsavedRecording()) {
+      answer = kept->error.empty() ? kept->name : "!" + kept->error;
+      if (kept->error.empty()) state.recordingSaved = 1;
+    }
+  }
+  return answer.c_str();
+}
 
 // Why a file of this name cannot go into the folder; "" when it can.
 EMSCRIPTEN_KEEPALIVE const char* web_name_refusal(const char* name) {

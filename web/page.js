@@ -229,11 +229,24 @@ window.addEventListener("hashchange", () => {
   if (folderReady) openLink();
 });
 
+const keep = document.getElementById("keep");
 window.addEventListener("noterama-ended", (event) => {
   const code = event.detail ? ` with exit code ${event.detail}` : "";
-  document.getElementById("ended-text").textContent = `The program has ended${code}.`;
+  keep.hidden = program._web_left_unsaved() !== 1;
+  const unsaved = keep.hidden ? "" : " Its last recording was not saved.";
+  document.getElementById("ended-text").textContent = `The program has ended${code}.${unsaved}`;
   document.getElementById("ended").hidden = false;
   document.getElementById("again").focus();
+});
+keep.addEventListener("click", () => {
+  const kept = program.UTF8ToString(program._web_keep_left_recording());
+  keep.hidden = true;
+  document.getElementById("again").focus();
+  if (kept.startsWith("!")) {
+    say(`The recording could not be kept: ${kept.slice(1)}.`);
+  } else if (kept) {
+    say(`The recording is kept as ${kept}: F3 loads it.`);
+  }
 });
 document.getElementById("again").addEventListener("click", () => {
   document.getElementById("ended").hidden = true;

@@ -5,11 +5,15 @@ import fs from "node:fs";
 import test from "node:test";
 import {
   canvasPoint,
+  fileBytes,
+  listed,
   makeRunFolder,
   pressKey,
+  recordKey,
   runHeadless,
   sleep,
   speakerLog,
+  statusLine,
   toMainScreen,
   waitFor,
   waitForProgram,
@@ -141,5 +145,35 @@ test("a recording by mouse is saved, kept across a reload and played as noterama
       );
     }
     fs.rmSync(dir, { recursive: true, force: true });
+  });
+});
+
+test("a recording left unsaved when the program ends is kept in the folder when the user asks", async () => {
+  await withPage(async (page) => {
+    await toMainScreen(page);
+    await recordKey(page, 235, 400);
+    // F1 quits at once, without a question.
+    await pressKey(page, "F1");
+    await waitFor("the end", () => page.evaluate(() => !document.getElementById("ended").hidden));
+    assert.match(await page.$eval("#ended-text", (p) => p.textContent), /not saved/);
+    await page.click("#keep");
+    await waitFor("the kept file in the folder", async () => (await listed(page)).includes("rescue1.rec"));
+    assert.equal(await statusLine(page), "The recording is kept as rescue1.rec: F3 loads it.");
+    assert.equal(await page.$eval("#keep", (button) => button.hidden), true);
+    const cells = await fileBytes(page, "rescue1.rec");
+    assert.equal(cells.length, 30000);
+    assert.ok(
+      cells.slice(0, 100).some((cell) => cell >= 1 && cell <= 36),
+      "no key in the kept recording",
+    );
+
+    // Started again and ended with nothing unsaved: nothing to keep.
+    await page.click("#again");
+    await waitFor("the notice again", () =>
+      page.evaluate(() => document.getElementById("ended").hidden && window.noteramaTest.screenVersion() > 0),
+    );
+    await pressKey(page, "Escape");
+    await waitFor("the end again", () => page.evaluate(() => !document.getElementById("ended").hidden));
+    assert.equal(await page.$eval("#keep", (button) => button.hidden), true);
   });
 });
