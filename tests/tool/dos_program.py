@@ -59,13 +59,15 @@ def expected_tones(runs, step_ms):
 
 def conf(session, programs):
     """DOSBox's settings: the PC speaker alone, no sound card, the folder as
-    drive C; the script pauses for the capture to start, runs the programs
-    and exits."""
+    drive C; the script waits for the capture to start, runs the programs
+    and exits. It waits for the key g alone, not for any key as pause
+    does: the keys of the capture's own Ctrl+F6 may reach DOS on a loaded
+    machine, and the programs would then run before the capture."""
     lines = ["[dosbox]", "captures=" + session.path("capture"), "[cpu]", "core=normal",
              "cycles=fixed 20000", "[mixer]", "nosound=true", "rate=%d" % RATE_HZ,
              "[speaker]", "pcspeaker=true", "pcrate=%d" % RATE_HZ, "tandy=off", "disney=false",
              "[sblaster]", "sbtype=none", "[gus]", "gus=false", "[midi]", "mpu401=none",
-             "mididevice=none", "[autoexec]", "mount c " + session.dir, "c:", "pause"]
+             "mididevice=none", "[autoexec]", "mount c " + session.dir, "c:", "choice /c:g /n"]
     return "\n".join(lines + programs + ["exit", ""])
 
 
@@ -93,7 +95,7 @@ def run_dosbox(session, programs, name):
                 fail("%s: DOSBox did not start its wave capture (see %s)" % (name, log_path))
             session.xdotool("key", "ctrl+F6")
             time.sleep(1)
-        session.xdotool("key", "Return")
+        session.xdotool("key", "g")
         code = dosbox.wait(timeout=DOSBOX_S)
     finally:
         if dosbox.poll() is None:
@@ -179,7 +181,9 @@ def tune_heard(session, programs, name):
     """The tones of the programs after the warm-up's, and how long the sound
     lasts."""
     wav, length_ms = heard_as_wav(run_dosbox(session, programs, name), name)
-    heard = tones_in(session, wav)
+    # A click has no pitch: the speaker switched at rest, as the last
+    # program's return to DOS does where DOSBox's last buffer is kept.
+    heard = [tone for tone in tones_in(session, wav) if tone.hz > 0]
     session.report_tones(heard, name)
     if not heard or harness.pitch_problem(heard[0].hz, harness.key_hz(WARM_UP[0][0])):
         fail("%s: the warm-up tune was not heard first" % name)
