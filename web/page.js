@@ -170,8 +170,13 @@ const showLink = (name) => {
 document.getElementById("copy").addEventListener("click", () => {
   const field = document.getElementById("share-link");
   field.select();
-  if (navigator.clipboard) navigator.clipboard.writeText(field.value);
-  say("The link is copied.");
+  // The clipboard may refuse (no permission, no secure page): the link
+  // stays selected for the browser's own Copy.
+  const copied = navigator.clipboard ? navigator.clipboard.writeText(field.value) : Promise.reject();
+  copied.then(
+    () => say("The link is copied."),
+    () => say("The link is selected: copy it with the browser's Copy."),
+  );
 });
 
 // A link of a recording in the address: its file goes into the folder.

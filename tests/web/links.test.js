@@ -64,6 +64,27 @@ test("links open in the page as the tool makes them and go back to the tool as t
       assert.equal(imported.status, 0, imported.stderr);
       assert.deepEqual(fs.readFileSync(back), bytes);
 
+      // Copied where the clipboard takes it; where it refuses, the page
+      // says the link is selected instead.
+      for (const [takes, said] of [
+        [true, "The link is copied."],
+        [false, "The link is selected: copy it with the browser's Copy."],
+      ]) {
+        await page.evaluate((takes) => {
+          window.copiedText = null;
+          navigator.clipboard.writeText = (text) => {
+            window.copiedText = text;
+            return takes ? Promise.resolve() : Promise.reject(new Error("refused"));
+          };
+        }, takes);
+        await page.click("#copy");
+        await waitFor(
+          `the status after a copy the clipboard ${takes ? "takes" : "refuses"}`,
+          async () => (await status(page)) === said,
+        );
+        assert.equal(await page.evaluate(() => window.copiedText), address);
+      }
+
       // The same link again: nothing changes.
       await page.evaluate((hash) => {
         location.hash = hash;
