@@ -159,8 +159,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_keep_left_recording() {
   answer.clear();
   if (web_left_unsaved() == 1) {
     if (const std::optional<RescuedRecording> kept = RescueUnsavedRecording()) {
-      answer = kept->error.empty() ? kept->name : "!" + kept->error;
-      if (kept->error.empty()) state.recordingSaved = 1;
+      if (kept->error.empty()) {
+        answer = kept->name;
+        state.recordingSaved = 1;
+      } else {
+        answer = "!" + kept->error;
+      }
     }
   }
   return answer.c_str();

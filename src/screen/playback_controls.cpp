@@ -17,7 +17,6 @@ constexpr std::array<int, 4> kRightTicksX{171, 186, 205, 224};
 // switch alike.
 void ShowForwardPressed() {
   const ScreenButton& forward = CommandButtons[ForwardButton];
-  SetTextStyle(TriplexFont, HorizDir, 5);
   ButtonDown(forward);
   DrawEdges(forward.x1, forward.y1, forward.x2, forward.y2, Bevel::Sunk, LastEdges::BottomRight);
 }
@@ -46,15 +45,16 @@ void DrawSpeedMark(int x) {
 }
 
 void ShowStartDirection() {
+  SetTextStyle(TriplexFont, HorizDir, 5);
   ShowForwardPressed();
   ButtonUp(CommandButtons[BackwardButton]);
   SetColor(0);  // as a switch leaves it
 }
 
 void ShowDirection(bool forward) {
+  SetTextStyle(TriplexFont, HorizDir, 5);
   const ScreenButton& back = CommandButtons[BackwardButton];
   if (!forward) {
-    SetTextStyle(TriplexFont, HorizDir, 5);
     ButtonUp(CommandButtons[ForwardButton]);
     ButtonDown(back);
     return;
