@@ -115,21 +115,21 @@ TEST(HelpPanel, AClickClosesItAtItsPressAndActsOnNothingUnderIt) {
     SCOPED_TRACE(c.on);
     const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
     const Outcome resting = RunFromNotice("mouse 300 200\nwait 70\nmouse " + at + "\nwait 100\n");
-    const Outcome held = RunFromNotice("mouse 300 200\nwait 20\nkey F2\nwait 50\nmouse " + at + " " +
-                                       c.button + "\nwait 100\n");
+    // The panel open, then the click pressed there.
+    const std::string pressed =
+        "mouse 300 200\nwait 20\nkey F2\nwait 50\nmouse " + at + " " + c.button + "\n";
+    const Outcome held = RunFromNotice(pressed + "wait 100\n");
     EXPECT_EQ(held.exitCode, 125);
     EXPECT_EQ(held.screen, resting.screen);  // the panel gone, the pointer where the mouse is
     const Outcome closed =
-        RunFromNotice("mouse 300 200\nwait 20\nkey F2\nwait 50\nmouse " + at + " " + c.button +
-                      "\nwait 50\nmouse " + at + "\nwait 20\nmouse 300 200\nwait 60\n");
+        RunFromNotice(pressed + "wait 50\nmouse " + at + "\nwait 20\nmouse 300 200\nwait 60\n");
     EXPECT_EQ(closed.exitCode, 125);
     EXPECT_EQ(closed.speakerLog, "");
     EXPECT_EQ(state.recording, 0);
     EXPECT_EQ(state.mouseButtons, 0);
     // Once let go, the next press acts.
-    const Outcome next =
-        RunFromNotice("mouse 300 200\nwait 20\nkey F2\nwait 50\nmouse " + at + " " + c.button +
-                      "\nwait 50\nmouse " + at + "\nwait 20\nmouse " + at + " " + c.button + "\nwait 60\n");
+    const Outcome next = RunFromNotice(pressed + "wait 50\nmouse " + at + "\nwait 20\nmouse " + at + " " +
+                                       c.button + "\nwait 60\n");
     EXPECT_EQ(state.recording, c.records ? 1 : 0);
     EXPECT_EQ(next.speakerLog.empty(), c.records) << next.speakerLog;
   }
